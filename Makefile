@@ -1,0 +1,40 @@
+# The two set-up commands: `make run` and `make test`. Both install what is missing first.
+BUILD        ?= build
+JOBS         ?= $(shell nproc)
+FUZZ_SECONDS ?= 20
+CMAKE_FLAGS  ?=
+
+.PHONY: run test build deps configure bench fuzz screenshots clean
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd "$(BUILD)/game" && ./varnex
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target varnex_bench
+	$(BUILD)/bench/varnex_bench
+
+# libFuzzer targets, each run for FUZZ_SECONDS from its seed corpus.
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVARNEX_FUZZ=ON -DVARNEX_TESTS=OFF \
+	  -DVARNEX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+
+screenshots: build
+	scripts/make-screenshots $(BUILD)
+
+clean:
+	rm -rf $(BUILD) build-fuzz

@@ -1,0 +1,15 @@
+# Copies the data folder into the staged working folder. Optionen.ini is the
+# player's own file once it exists and is never overwritten.
+set(data "${DEST}/Varnex Data")
+file(MAKE_DIRECTORY "${data}")
+file(GLOB files "${SRC}/data/Varnex Data/*")
+foreach(f ${files})
+  get_filename_component(name "${f}" NAME)
+  if(name STREQUAL "Optionen.ini" AND EXISTS "${data}/${name}")
+    continue()
+  endif()
+  file(COPY "${f}" DESTINATION "${data}")
+endforeach()
+if(EXISTS "${SRC}/data/VarnexIcon.png")
+  file(COPY "${SRC}/data/VarnexIcon.png" DESTINATION "${DEST}")
+endif()

@@ -1,0 +1,42 @@
+#pragma once
+// Controls that only the headless backend has: scripted input, the virtual clock and the
+// presented frames. Used by varnex-sim and by tests.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+// Input, applied as if the operating system had delivered it.
+void InjectMouseMotion(int dx, int dy);
+void InjectMouseButton(int button, bool down);   // 0 left, 1 right, 2 middle
+void InjectMouseWheel(int steps);
+void InjectKey(int scancode, bool down);         // set-1 code; text through a German layout
+void InjectFocus(bool gained);
+void InjectQuit();
+
+// Presented frames.
+uint64_t FramesPresented();
+// The last presented frame (x8r8g8b8, width x height), empty before the first.
+const std::vector<uint32_t>& LastFrame(int* width, int* height);
+bool WriteLastFramePng(const std::string& path);
+
+// Called at every PumpEvents with the number of frames presented so far, before the
+// backend's state is read: this is where scripts inject the input of a frame.
+void SetPumpHook(std::function<void(uint64_t frame)> hook);
+// Called after each presented frame with the new frame count.
+void SetPresentHook(std::function<void(uint64_t frame)> hook);
+
+// Virtual clock: set or read its milliseconds directly (tests).
+void SetTickCount(uint32_t milliseconds);
+
+// Puts the backend back to its start state (tests).
+void Reset();
+
+// Sound: a voice counts as playing until its length has elapsed in virtual time.
+int VoicesPlaying();
+int VoiceVolume(int voice);
+void VoicePan(int voice, uint8_t* left, uint8_t* right);
+
+}  // namespace headless

@@ -1,0 +1,70 @@
+#pragma once
+// The narrow interface between the engine and the operating system. Two backends implement
+// it: sdl (the real game) and headless (tests, tools, varnex-sim); an executable links one.
+// Nothing above this folder includes SDL. Backends never call back into engine or game code.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// --- Clock and messages -------------------------------------------------------------------
+uint32_t TickCount();                 // milliseconds, wraps like a 32-bit tick counter
+void Sleep(uint32_t milliseconds);
+// Modal error box (Latin-1 texts); falls back to standard error where no display exists.
+void ShowMessageBox(const std::string& title, const std::string& text);
+
+// --- Display ------------------------------------------------------------------------------
+// True when a real display can be had (the sdl backend refuses "offscreen" and "dummy").
+bool InitVideo();
+void ShutdownVideo();
+// Opens the full-screen window for a back buffer of width x height; hides the pointer.
+bool OpenWindow(int width, int height, const std::string& title);
+void CloseWindow();
+// Shows a finished frame (x8r8g8b8, `pitch` pixels per row), paced to at most one frame per
+// display refresh and at most 60 per second.
+void PresentPixels(const uint32_t* pixels, int width, int height, int pitch);
+
+// --- Events -------------------------------------------------------------------------------
+// Takes every pending operating-system event into the backend's own state below.
+void PumpEvents();
+bool HasFocus();           // the window has the input focus (display active)
+bool QuitRequested();      // the user asked to close the window
+
+// --- Keyboard -----------------------------------------------------------------------------
+// Keys are set-1 scan codes; extended keys are the code + 128.
+// Fills 256 flags (non-zero = held). Answers false while the window has no focus.
+bool ReadKeyboardState(uint8_t keys[256]);
+// The Latin-1 characters that the last press of this key produced through the current
+// keyboard layout (empty if none).
+std::string KeyText(int scancode);
+
+// --- Mouse --------------------------------------------------------------------------------
+struct MouseEvent {
+  enum Kind : uint8_t { Motion, ButtonDown, ButtonUp, Wheel } kind;
+  int dx = 0, dy = 0;   // Motion: relative, unaccelerated counts
+  int button = 0;       // ButtonDown/Up: 0 left, 1 right, 2 middle
+  int wheel = 0;        // Wheel: steps, positive away from the user
+};
+// Hands out the mouse events buffered since the last call, oldest first, and empties the
+// buffer. While the window has no focus nothing is buffered.
+std::vector<MouseEvent> TakeMouseEvents();
+void SetRelativeMouse(bool on);
+
+// --- Sound --------------------------------------------------------------------------------
+bool InitAudio();
+void ShutdownAudio();
+// A sample holds decoded interleaved signed 16-bit PCM; the backend converts it once to the
+// device format. Answers a sample id > 0, or 0.
+int CreateSample(const int16_t* pcm, size_t frames, int channels, int rate);
+void FreeSample(int sample);
+// Starts a voice of the sample. volume 0..128, left/right gains 0..255. Answers a voice id > 0,
+// or 0 when it cannot be played.
+int PlayVoice(int sample, bool loop, int volume, uint8_t left, uint8_t right);
+bool VoicePlaying(int voice);
+void StopVoice(int voice);
+void SetVoiceVolume(int voice, int volume);
+void SetVoicePan(int voice, uint8_t left, uint8_t right);
+
+}  // namespace platform
