@@ -1,0 +1,30 @@
+#pragma once
+// The full-screen display and frame presentation. One display per process; every drawing
+// operation paints into its back buffer and nothing is seen until PresentFrame.
+#include <cstdint>
+#include <string>
+
+int InitSprite();
+int OpenScreen(int width, int height, int depth, const std::string& title);
+void ClearFrame(int colour);          // 24-bit colour, red in the low byte
+int PresentFrame();
+int IsScreenActive();
+void CloseScreen();
+void ShutdownSpriteEngine();
+
+// --- For the other graphics modules ---------------------------------------------------------
+// The back buffer: DisplayWidth() x DisplayHeight() pixels of x8r8g8b8 (red in bits 16-23),
+// rows DisplayWidth() pixels apart. nullptr while no display is open.
+uint32_t* BackBufferPixels();
+int DisplayWidth();
+int DisplayHeight();
+bool EngineReady();
+bool ScreenOpen();
+// Scene bookkeeping: sprite draws begin a scene when none is open; the 2D drawing target and
+// presentation end it.
+void BeginSceneIfNeeded();
+void EndSceneIfOpen();
+bool SceneOpen();
+// The four cached device states (alpha blending, source factor, destination factor, vertex
+// layout); -1 = not yet set.
+int* StateCache();
