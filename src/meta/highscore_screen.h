@@ -1,0 +1,20 @@
+#pragma once
+// The highscore screen and the name entry field of a qualifying game over.
+#include <string>
+
+// The name being typed; empty at start-up, kept between entries of one run.
+std::string& NameEntryText();
+
+// One frame of the name entry, inside an open Begin3D batch: takes the letters typed since the
+// last poll (a-z, ä, ö, ü, lowered; anything else is dropped) while the text is shorter than
+// maxLength, removes one letter per Backspace release, draws the text on its banner centred on
+// x. Answers the text in the frame in which Return is let go, otherwise the empty text.
+std::string NameEntryField(int x, int y, int maxLength);
+
+// The table screen. afterRound 0: opened from the menu (reloads the table); 1: after a game
+// (marks the player's row and shows "du hast ... punkte"). Leaves on Escape or "zurück" and
+// resets RoundClock to 0.
+void HighscoreScreen(int afterRound);
+
+// The widths measured for the screen's texts, with which it centres them. Start-up creates it.
+void CreateHighscoreWidthTable();

@@ -1,0 +1,28 @@
+#pragma once
+// The eight user settings of "Varnex Data\Optionen.ini": read once at start-up, edited in
+// memory by the options screen and by play, written once when the main menu is left.
+#include <cstdint>
+#include <string>
+
+inline constexpr const char* kSettingsPath = "Varnex Data\\Optionen.ini";
+inline constexpr const char* kDefaultMusicFile = "Varnex Data\\RT_Musik.ogg";
+
+struct Settings {
+  int32_t MusicVolume = 0;    // [Sound] Musik, 0..100 when written by the game
+  int32_t HitVolume = 0;      // [Sound] Treffer, edited and kept, governs no sound of play
+  int32_t ShotVolume = 0;     // [Sound] Schuss, every sound effect of play
+  int32_t ClickVolume = 0;    // [Sound] Klicks, the click of the menu buttons
+  int32_t CompactGauges = 0;  // [Menue] Eintrag1: 1 = half-width gauges
+  int32_t PanelHidden = 0;    // [Menue] Eintrag2: 1 = score panel slid out
+  // [Karten] Anzahl, exactly as read (may be below 7: start-up decides what it loads).
+  int32_t MapCount = 0;
+  std::string MusicFile = kDefaultMusicFile;  // [Hintergrundmusik] Datei
+};
+
+// The program-wide settings record.
+Settings& GameSettings();
+
+// Reads every value from the file; a missing file or key gives the value's default.
+void LoadSettings(const std::string& path = kSettingsPath);
+// Writes all eight values back, keeping whatever else the file holds; creates it if missing.
+void SaveSettings(const std::string& path = kSettingsPath);
