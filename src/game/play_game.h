@@ -1,0 +1,27 @@
+#pragma once
+// One game from its loading screen to its end.
+#include <cstdint>
+
+// Runs one game: loading (or resuming), the frame loop, and after a lost game the name entry
+// and the highscore screen. Returns to the caller (the main menu).
+void PlayGame();
+
+// -50..50 from the pointer's x, halves to the even neighbour.
+int32_t SoundPanFor(int32_t pointerX);
+
+// The frame loop's state that lives only while a game runs.
+struct PlayLoop {
+  bool escape = false;          // left with Escape: save on the way out
+  bool ended = false;           // looked at only after the frame is presented
+  int32_t panelPosition = 0;    // score panel slide, 0..96 pixels
+  int32_t panelTarget = 0;
+  uint32_t nextRandomEvent = 0; // tick count of the next visitor
+};
+
+// Preparation after the loading screen's counterpart: lists emptied, game loaded or started,
+// visitor timer, gauge size, panel and round clock.
+void PreparePlay(PlayLoop& loop);
+// One frame of play, drawn and presented (steps input to pause/present, focus loss included).
+void PlayFrame(PlayLoop& loop);
+// Bosses, levels and stage enemies for the current score (at most one boss per call).
+void ApplyScoreThresholds();
