@@ -31,6 +31,13 @@ void SetPresentHook(std::function<void(uint64_t frame)> hook);
 // Virtual clock: set or read its milliseconds directly (tests).
 void SetTickCount(uint32_t milliseconds);
 
+// The virtual display: whether InitVideo finds one (default true; tests of the no-display
+// path turn it off), and the window that OpenWindow opened.
+void SetDisplayAvailable(bool available);
+bool WindowOpen();
+std::string WindowTitle();
+bool RelativeMouse();
+
 // Puts the backend back to its start state (tests).
 void Reset();
 
