@@ -2,9 +2,13 @@
 // The variables of play, shared by the play loop, the enemies, the shots, the explosions and
 // the saved game. One record per process, reached through Game().
 #include <cstdint>
+#include <memory>
 #include <string>
 
-struct LinkedList;
+#include "base/linked_list.h"
+#include "game/enemies.h"
+#include "game/explosions.h"
+#include "game/shots.h"
 
 struct GameState {
   // Ship and score. New-game values are set by the saved game's loading screen.
@@ -42,9 +46,9 @@ struct GameState {
 
   // The gameplay lists (EnemyRecord, ShotRecord, ExplosionRecord), created once by
   // CreateGameplayLists and emptied at the start of every game.
-  LinkedList* EnemyList = nullptr;
-  LinkedList* ShotList = nullptr;
-  LinkedList* ExplosionList = nullptr;
+  std::unique_ptr<LinkedList<EnemyRecord>> EnemyList;
+  std::unique_ptr<LinkedList<ShotRecord>> ShotList;
+  std::unique_ptr<LinkedList<ExplosionRecord>> ExplosionList;
 };
 
 GameState& Game();
