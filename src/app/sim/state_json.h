@@ -3,5 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// Writes the game state as JSON to path; `frame` is the number of frames presented so far.
+// The game state as one line of JSON; `frame` is the number of frames presented so far.
+std::string GameStateJson(uint64_t frame);
+// Writes GameStateJson to path; false when the file cannot be written.
 bool WriteGameStateJson(const std::string& path, uint64_t frame);
