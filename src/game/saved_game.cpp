@@ -1,0 +1,343 @@
+#include "game/saved_game.h"
+
+#include "app/catalogue.h"
+#include "app/frame_input.h"
+#include "app/screen.h"
+#include "app/widgets.h"
+#include "base/file_system.h"
+#include "base/linked_list.h"
+#include "base/random.h"
+#include "base/system.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/drawing.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/sprite3d.h"
+#include "engine/input/mouse.h"
+#include "game/enemies.h"
+#include "game/game_state.h"
+#include "game/shots.h"
+#include "meta/highscore_table.h"
+#include "meta/whole_file.h"
+
+#include <zlib.h>
+
+namespace {
+
+constexpr int kLastStep = 7;
+constexpr int kEnemyValues = 5;
+constexpr int kShotValues = 6;
+constexpr int kHiddenAttribute = 2;
+constexpr int kResumeDelayMs = 1000;
+
+void AppendInt32(std::string* out, int32_t value) {
+  const uint32_t bits = static_cast<uint32_t>(value);
+  for (int shift = 0; shift < 32; shift += 8) out->push_back(static_cast<char>((bits >> shift) & 0xFF));
+}
+
+int32_t Int32At(std::string_view bytes, size_t index) {
+  uint32_t bits = 0;
+  for (int i = 3; i >= 0; --i) bits = (bits << 8) | static_cast<uint8_t>(bytes[index * 4 + i]);
+  return static_cast<int32_t>(bits);
+}
+
+std::string Masked(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& c : out) c = static_cast<char>(static_cast<uint8_t>(c) ^ kFileMask);
+  return out;
+}
+
+uint32_t Crc32Of(std::string_view bytes) {
+  return static_cast<uint32_t>(
+      crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// One pass of the loading or saving screen: the backdrop, the title, the frame and one dot per
+// step done.
+void DrawProgressScreen(intptr_t title, int step) {
+  const Catalogue& assets = Assets();
+  AdvanceAnimationTick();
+  BeginDrawing(ScreenDrawTarget());
+  DrawBackdrop(0);
+  DrawSprite(assets.ProgressBackdrop, 0, 0);
+  EndDrawing();
+  Begin3D();
+  DrawSprite3DOpaque(title, 256, 150);
+  DrawSprite3DOpaque(assets.ProgressFrame, 384, 450);
+  for (int i = 1; i <= step; ++i) DrawSprite3DOpaque(assets.ProgressDot, 368 + 32 * i, 466);
+  End3D();
+}
+
+// The 8-step loop both screens share: every step's action runs once, the first time the step
+// is seen; a step lasts at least stepMs. action may advance the step itself.
+template <typename Action>
+void RunSteps(int stepMs, bool drawScreen, intptr_t title, Action action) {
+  int step = 0;
+  int seen = -1;
+  uint32_t deadline = SystemTickCount() + static_cast<uint32_t>(stepMs);
+  while (step <= kLastStep) {
+    if (step != seen) {
+      seen = step;
+      action(step);
+    }
+    if (drawScreen) DrawProgressScreen(title, step);
+    PresentFrame();
+    if (deadline < SystemTickCount()) {
+      deadline = SystemTickCount() + static_cast<uint32_t>(stepMs);
+      ++step;
+    }
+    PauseMilliseconds(1);
+  }
+  PauseMilliseconds(2);
+}
+
+void SpawnOpeningEnemies() {
+  for (int i = 0; i < 4; ++i) SpawnEnemy(0);
+}
+
+// Reads the save and the checksum in its icon copy, each file once, into memory. Answers 1 with
+// *save filled, 0 for a save that fails the checksum or does not fit its own counts.
+int ReadCheckedSave(SavedGame* save) {
+  std::string icon;
+  std::string bytes;
+  if (!ReadWholeFile(kSaveIconPath, &icon) || icon.size() < 4) return 0;
+  if (!ReadWholeFile(kSavePath, &bytes)) return 0;
+  const uint32_t stored = static_cast<uint32_t>(Int32At(std::string_view(icon).substr(icon.size() - 4), 0));
+  if (Crc32Of(bytes) != stored) return 0;
+  // Unmasked in memory: unmasking the file on disk to read it could leave it unmasked.
+  return DecodeSavedGame(Masked(bytes), save);
+}
+
+void ApplyHeader(const SavedGame& save) {
+  GameState& game = Game();
+  game.Level = save.level;
+  game.ShieldBubbleFlag = save.shieldBubbleFlag;
+  game.HitPoints = save.hitPoints;
+  game.Shield = save.shield;
+  game.Score = save.score;
+  game.MissileRecharge = static_cast<int16_t>(save.missileRecharge);
+  game.Missiles = save.missiles;
+  UpdateToughness();
+  game.HitFlash = save.hitFlash;
+  game.ItemKind = save.itemKind;
+  game.DoubleScoreFrames = save.doubleScoreFrames;
+  game.ItemX = save.itemX;
+  game.ItemY = save.itemY;
+  game.NextBossScore = save.nextBossScore;
+  game.FirstBackdropIndex = save.backdropIndex[0];
+  game.SecondBackdropIndex = save.backdropIndex[1];
+  game.FirstBackdropY = save.backdropY[0];
+  game.SecondBackdropY = save.backdropY[1];
+  game.SpawnStage = static_cast<int32_t>(save.enemies.size());
+  SetMousePosition(save.pointerX, FrameInput().PointerY);
+}
+
+void ApplyEnemies(const SavedGame& save) {
+  for (const SavedEnemy& stored : save.enemies) {
+    // A type outside 0..14 spawns nothing; its four values are skipped with it.
+    EnemyRecord* enemy = SpawnEnemy(stored.type);
+    if (enemy == nullptr) continue;
+    enemy->X = stored.x;
+    enemy->Y = stored.y;
+    enemy->HitPoints = static_cast<int16_t>(stored.hitPoints);
+    enemy->Shield = static_cast<int16_t>(stored.shield);
+  }
+}
+
+void ApplyShots(const SavedGame& save) {
+  for (const SavedShot& s : save.shots) AddShot(s.x, s.y, s.kind, s.fallSpeed, s.damage, s.homing);
+}
+
+void ApplyBackdrops() {
+  GameState& game = Game();
+  // An index beyond the pictures loaded now (fewer maps than when saved) draws nothing
+  // until the backdrop picks its next picture.
+  game.FirstBackdropPicture = UniversePicture(game.FirstBackdropIndex);
+  game.SecondBackdropPicture = UniversePicture(game.SecondBackdropIndex);
+}
+
+// Save.dat first, then its checksum in the icon copy; each file is replaced in one step, so a
+// crash leaves the previous save with its own checksum, or the new one.
+int WriteSaveFiles(const std::string& plain) {
+  const std::string masked = Masked(plain);
+  if (!ReplaceWholeFile(kSavePath, masked)) return 0;
+  SetFileAttributesByName(kSavePath, kHiddenAttribute);
+  // Without the program's icon the previous copy is kept and the checksum appended to it;
+  // without either the copy holds the checksum alone, which validates the save just as well.
+  std::string icon;
+  if (!ReadWholeFile(kIconSourcePath, &icon) && !ReadWholeFile(kSaveIconPath, &icon)) icon.clear();
+  AppendInt32(&icon, static_cast<int32_t>(Crc32Of(masked)));
+  return ReplaceWholeFile(kSaveIconPath, icon) ? 1 : 0;
+}
+
+// Visits every element in list order (the list pointer may be raw or owning).
+template <typename List, typename Visit>
+void WalkList(List& list, Visit visit) {
+  if (!list) return;
+  RewindList(*list);
+  while (auto* element = NextListElement(*list)) visit(*element);
+}
+
+}  // namespace
+
+std::string EncodeSavedGame(const SavedGame& save) {
+  std::string out;
+  out.reserve(4 * (kSaveHeaderValues + kEnemyValues * save.enemies.size() + kShotValues * save.shots.size()));
+  for (int32_t value : {save.level, save.shieldBubbleFlag, save.hitPoints, save.shield, save.score,
+                        save.missileRecharge, save.missiles, save.hitFlash, save.itemKind,
+                        save.doubleScoreFrames, save.itemX, save.itemY, save.nextBossScore,
+                        save.backdropIndex[0], save.backdropIndex[1], save.backdropY[0],
+                        save.backdropY[1], static_cast<int32_t>(save.enemies.size()),
+                        static_cast<int32_t>(save.shots.size()), save.pointerX}) {
+    AppendInt32(&out, value);
+  }
+  for (const SavedEnemy& e : save.enemies)
+    for (int32_t value : {e.type, e.x, e.y, e.hitPoints, e.shield}) AppendInt32(&out, value);
+  for (const SavedShot& s : save.shots)
+    for (int32_t value : {s.x, s.y, s.kind, s.fallSpeed, s.damage, s.homing}) AppendInt32(&out, value);
+  return out;
+}
+
+int DecodeSavedGame(std::string_view plainBytes, SavedGame* save) {
+  const size_t values = plainBytes.size() / 4;
+  if (values < static_cast<size_t>(kSaveHeaderValues)) return 0;
+  size_t next = 0;
+  auto take = [&]() { return Int32At(plainBytes, next++); };
+  SavedGame loaded;
+  for (int32_t* field : {&loaded.level, &loaded.shieldBubbleFlag, &loaded.hitPoints, &loaded.shield,
+                         &loaded.score, &loaded.missileRecharge, &loaded.missiles, &loaded.hitFlash,
+                         &loaded.itemKind, &loaded.doubleScoreFrames, &loaded.itemX, &loaded.itemY,
+                         &loaded.nextBossScore, &loaded.backdropIndex[0], &loaded.backdropIndex[1],
+                         &loaded.backdropY[0], &loaded.backdropY[1]}) {
+    *field = take();
+  }
+  const int64_t enemyCount = take();
+  const int64_t shotCount = take();
+  loaded.pointerX = take();
+  // Counts that do not fit the file mean a damaged save: never read past its end.
+  if (enemyCount < 0 || shotCount < 0) return 0;
+  const uint64_t needed = kSaveHeaderValues + kEnemyValues * static_cast<uint64_t>(enemyCount) +
+                          kShotValues * static_cast<uint64_t>(shotCount);
+  if (needed > values) return 0;
+  loaded.enemies.resize(static_cast<size_t>(enemyCount));
+  for (SavedEnemy& e : loaded.enemies) e = SavedEnemy{take(), take(), take(), take(), take()};
+  loaded.shots.resize(static_cast<size_t>(shotCount));
+  for (SavedShot& s : loaded.shots) s = SavedShot{take(), take(), take(), take(), take(), take()};
+  *save = std::move(loaded);
+  return 1;
+}
+
+SavedGame CaptureSavedGame() {
+  GameState& game = Game();
+  SavedGame save;
+  save.level = game.Level;
+  save.shieldBubbleFlag = game.ShieldBubbleFlag;
+  save.hitPoints = game.HitPoints;
+  save.shield = game.Shield;
+  save.score = game.Score;
+  save.missileRecharge = game.MissileRecharge;
+  save.missiles = game.Missiles;
+  save.hitFlash = game.HitFlash;
+  save.itemKind = game.ItemKind;
+  save.doubleScoreFrames = game.DoubleScoreFrames;
+  save.itemX = game.ItemX;
+  save.itemY = game.ItemY;
+  save.nextBossScore = game.NextBossScore;
+  save.backdropIndex[0] = game.FirstBackdropIndex;
+  save.backdropIndex[1] = game.SecondBackdropIndex;
+  save.backdropY[0] = game.FirstBackdropY;
+  save.backdropY[1] = game.SecondBackdropY;
+  save.pointerX = FrameInput().PointerX;
+  WalkList(game.EnemyList, [&](const EnemyRecord& e) {
+    save.enemies.push_back(SavedEnemy{e.Type, e.X, e.Y, e.HitPoints, e.Shield});
+  });
+  WalkList(game.ShotList, [&](const ShotRecord& s) {
+    save.shots.push_back(SavedShot{s.X, s.Y, s.Kind, s.FallSpeed, s.Damage, s.Homing});
+  });
+  return save;
+}
+
+void ApplySavedGame(const SavedGame& save) {
+  ApplyHeader(save);
+  ApplyEnemies(save);
+  ApplyShots(save);
+  ApplyBackdrops();
+}
+
+void LoadOrStartGame(int stepMs) {
+  SetCurrentScreen("loading");
+  int64_t status = -1;
+  SavedGame save;
+  RunSteps(stepMs, true, Assets().LoadingTitle, [&](int& step) {
+    switch (step) {
+      case 0:
+        SetNewGameValues();
+        SetMousePosition(512, FrameInput().PointerY);
+        break;
+      case 1:
+        status = FileSizeByName(kSavePath);
+        if (FileSizeByName(kSaveIconPath) < 0) status = -2;
+        break;
+      case 2:
+        if (status > -1) {
+          if (!ReadCheckedSave(&save)) {
+            status = -2;
+            DeleteFileByName(kSavePath);
+            SpawnOpeningEnemies();
+          }
+        } else {
+          SpawnOpeningEnemies();
+        }
+        break;
+      case 3:
+        if (status > -1) ApplyHeader(save);
+        break;
+      case 4:
+        if (status > -1) ApplyEnemies(save);
+        break;
+      case 5:
+        if (status > -1) ApplyShots(save);
+        break;
+      case 6:
+        if (status > -1) ApplyBackdrops();
+        break;
+      case 7:
+        if (status > -1) {
+          // Resumed once: the file goes as soon as it has been read.
+          DeleteFileByName(kSavePath);
+          Game().ResumeDelay = kResumeDelayMs;
+        }
+        break;
+    }
+  });
+}
+
+int SaveGame(int stepMs, int quiet) {
+  SetCurrentScreen("saving");
+  if (quiet == 0) PauseMilliseconds(500);
+  std::string plain;
+  int written = 0;
+  RunSteps(stepMs, quiet == 0, Assets().SavingTitle, [&](int& step) {
+    switch (step) {
+      case 0: {
+        GameState& game = Game();
+        // The menu gets new backdrop pictures; the indices of play are what is stored.
+        game.FirstBackdropPicture = UniversePicture(5 + RandomUpTo(2));
+        game.SecondBackdropPicture = UniversePicture(5 + RandomUpTo(2));
+        break;
+      }
+      case 1:
+        // The whole file is built in memory and written at step 7 in one piece.
+        plain = EncodeSavedGame(CaptureSavedGame());
+        step += 1;
+        break;
+      case 3:
+      case 5:
+        step += 1;
+        break;
+      case 7:
+        written = WriteSaveFiles(plain);
+        break;
+    }
+  });
+  return written;
+}

@@ -1,0 +1,56 @@
+#include "meta/game_over.h"
+
+#include "app/catalogue.h"
+#include "app/frame_input.h"
+#include "app/screen.h"
+#include "app/widgets.h"
+#include "base/system.h"
+#include "base/text.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/sprite3d.h"
+#include "game/game_state.h"
+#include "meta/highscore_screen.h"
+#include "meta/highscore_table.h"
+
+namespace {
+
+constexpr int kNameLength = 10;
+const char* const kNameCaption = "NAME EINGEBEN";
+
+// Runs the name entry until a non-empty name is confirmed with Return.
+std::string AskForName() {
+  SetCurrentScreen("nameentry");
+  Begin3D();
+  const int width = DrawGlyphText(512, 325, kNameCaption, 255, 0);
+  End3D();
+  std::string name;
+  while (name.empty()) {
+    ClearFrame(0);
+    PollFrameInput();
+    Begin3D();
+    DrawGlyphText(512 - width / 2, 325, kNameCaption, 255, 0);
+    DrawSprite3DOpaque(Assets().TitleLogo, 256, 50);
+    name = NameEntryField(512, 400, kNameLength);
+    End3D();
+    PresentFrame();
+  }
+  return name;
+}
+
+}  // namespace
+
+bool ScoreQualifies(int score) { return Highscores()[kHighscoreRows - 1].score < score; }
+
+void FinishLostGame() {
+  GameState& game = Game();
+  PauseMilliseconds(2000);
+  LoadHighscoreTable(kHighscorePath);
+  if (ScoreQualifies(game.Score)) {
+    game.PlayerName.clear();
+    game.PlayerName = AskForName();
+    // The play time counts pauses, the wait above and the name entry.
+    game.RoundClock = SystemTickCount() - game.RoundClock;
+    InsertHighscore(kHighscorePath, game.PlayerName, game.Score, TextFromNumber(game.RoundClock));
+  }
+  HighscoreScreen(1);
+}

@@ -1,0 +1,55 @@
+#include "meta/settings.h"
+
+#include "base/preferences.h"
+
+namespace {
+
+struct SettingsState {
+  Settings values;
+};
+
+SettingsState& State() {
+  static SettingsState state;
+  return state;
+}
+
+}  // namespace
+
+Settings& GameSettings() { return State().values; }
+
+void LoadSettings(const std::string& path) {
+  Settings& s = State().values;
+  OpenSettingsFile(path);
+  SelectSettingsGroup("Sound");
+  s.MusicVolume = ReadSettingInt("Musik", 0);
+  s.HitVolume = ReadSettingInt("Treffer", 0);
+  s.ShotVolume = ReadSettingInt("Schuss", 0);
+  s.ClickVolume = ReadSettingInt("Klicks", 0);
+  SelectSettingsGroup("Menue");
+  s.CompactGauges = ReadSettingInt("Eintrag1", 0);
+  s.PanelHidden = ReadSettingInt("Eintrag2", 0);
+  SelectSettingsGroup("Karten");
+  s.MapCount = ReadSettingInt("Anzahl", 0);
+  SelectSettingsGroup("Hintergrundmusik");
+  s.MusicFile = ReadSettingText("Datei", kDefaultMusicFile);
+  CloseSettingsFile();
+}
+
+void SaveSettings(const std::string& path) {
+  const Settings& s = State().values;
+  // Opened as for reading, so that whatever else the file holds is kept.
+  OpenSettingsFile(path);
+  SelectSettingsGroup("Sound");
+  WriteSettingInt("Musik", s.MusicVolume);
+  WriteSettingInt("Treffer", s.HitVolume);
+  WriteSettingInt("Schuss", s.ShotVolume);
+  WriteSettingInt("Klicks", s.ClickVolume);
+  SelectSettingsGroup("Menue");
+  WriteSettingInt("Eintrag1", s.CompactGauges);
+  WriteSettingInt("Eintrag2", s.PanelHidden);
+  SelectSettingsGroup("Karten");
+  WriteSettingInt("Anzahl", s.MapCount);
+  SelectSettingsGroup("Hintergrundmusik");
+  WriteSettingText("Datei", s.MusicFile);
+  CloseSettingsFile();
+}
