@@ -6,6 +6,12 @@
 // Answers the exit code (0).
 int StartUp();
 
+// Everything before the main menu: engine and devices, display, splash, glyph font, settings,
+// assets, backdrops, music, the rest of the splash time, the pointer at (512, 350).
+void PrepareGame();
+// Frees what the program itself holds (catalogue, gameplay lists, game state).
+void ReleaseProgramMemory();
+
 // Starts the five devices (sprites, transformed sprites, keyboard, mouse, sound); the first
 // that fails ends the program through FatalError.
 void InitDevices();

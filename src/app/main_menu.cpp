@@ -1,0 +1,84 @@
+#include "app/main_menu.h"
+
+#include <string>
+
+#include "app/catalogue.h"
+#include "app/frame_input.h"
+#include "app/screen.h"
+#include "app/widgets.h"
+#include "base/system.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/drawing.h"
+#include "engine/gfx/sprite3d.h"
+#include "engine/input/keyboard.h"
+#include "game/play_game.h"
+#include "meta/highscore_screen.h"
+#include "meta/options_screen.h"
+
+namespace {
+
+constexpr int kButtonX = 384;
+constexpr int kCaptionAlpha = 250;
+
+struct MenuButton {
+  int y;
+  int captionY;
+  const char* caption;
+};
+constexpr MenuButton kButtons[4] = {
+    {250, 307, "spielen"}, {350, 407, "optionen"}, {450, 507, "highscore"}, {600, 657, "beenden"}};
+
+struct MenuState {
+  int captionWidth[4] = {};
+};
+
+void DrawCaptions(MenuState& menu) {
+  for (int i = 0; i < 4; ++i) {
+    menu.captionWidth[i] = DrawGlyphText(512 - menu.captionWidth[i] / 2, kButtons[i].captionY,
+                                         kButtons[i].caption, kCaptionAlpha, 0);
+  }
+}
+
+}  // namespace
+
+void RunMainMenu() {
+  MenuState menu;
+  SetCurrentScreen("menu");
+  // Never presented: the next PollFrameInput clears it. It only measures the captions so that
+  // the first visible frame is already centred.
+  Begin3D();
+  DrawCaptions(menu);
+  End3D();
+
+  for (;;) {
+    PollFrameInput();
+    if (KeyReleased(kKeyEscape)) return;
+    AdvanceAnimationTick();
+
+    BeginDrawing(ScreenDrawTarget());
+    DrawBackdrop(0);
+    DrawFrameRate(10, 10);
+    SetDrawMode(1);
+    DrawTextAt(975, 750, "0_77_9", ComposeRGB(100, 100, 100));
+    EndDrawing();
+
+    Begin3D();
+    for (int i = 0; i < 4; ++i) {
+      if (DrawMenuButton(kButtonX, kButtons[i].y) != 2) continue;
+      // The called screen runs its own loops; the menu then finishes this frame.
+      switch (i) {
+        case 0: PlayGame(); break;
+        case 1: OptionsScreen(); break;
+        case 2: HighscoreScreen(0); break;
+        default: End3D(); return;
+      }
+      SetCurrentScreen("menu");
+    }
+    DrawSprite3DOpaque(Assets().TitleLogo, 256, 50);
+    DrawCaptions(menu);
+    const FrameInputState& in = FrameInput();
+    DrawSprite3DOpaque(Assets().MouseCursor, in.PointerX - 16, in.PointerY - 16);
+    End3D();
+    PresentFrame();
+  }
+}

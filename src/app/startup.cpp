@@ -1,0 +1,133 @@
+#include "app/startup.h"
+
+#include <cstdlib>
+
+#include "app/catalogue.h"
+#include "app/embedded_assets.h"
+#include "app/frame_input.h"
+#include "app/main_menu.h"
+#include "app/screen.h"
+#include "base/file.h"
+#include "base/preferences.h"
+#include "base/random.h"
+#include "base/system.h"
+#include "engine/gfx/image_decoders.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/drawing.h"
+#include "engine/gfx/font.h"
+#include "engine/gfx/image.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/sprite3d.h"
+#include "engine/input/keyboard.h"
+#include "engine/input/mouse.h"
+#include "engine/sound/sound.h"
+#include "engine/sound/sound_loading.h"
+#include "game/game_state.h"
+#include "meta/settings.h"
+
+namespace {
+
+constexpr uint32_t kSplashMs = 1500;
+constexpr int kErrorIcon = 16;
+
+}  // namespace
+
+void ShowErrorMessage(const std::string& title, const std::string& text) {
+  ShowMessage(title, text, kErrorIcon);
+}
+
+void FatalError(const std::string& text) {
+  ShowErrorMessage("Fehler!", text);
+  EndProgram();
+}
+
+void ReleaseProgramMemory() {
+  DestroyGameplayLists();
+  Assets() = Catalogue{};
+  Game() = GameState{};
+}
+
+void EndProgram() {
+  ShutDownEngine();
+  ReleaseProgramMemory();
+  std::exit(0);
+}
+
+void InitDevices() {
+  if (InitSprite() == 0) FatalError("InitSprite fehlgeschlagen");
+  if (InitSprite3D() == 0) FatalError("InitSprite3D fehlgeschlagen");
+  if (InitKeyboard() == 0) FatalError("InitKeyboard fehlgeschlagen");
+  if (InitMouse() == 0) FatalError("InitMouse fehlgeschlagen");
+  if (InitSound() == 0) FatalError("InitSound fehlgeschlagen");
+}
+
+void OpenGameScreen(int width, int height, const std::string& title) {
+  if (OpenScreen(width, height, 32, title) == 0) FatalError("Konnte OpenScreen nicht ausf\xFChren!");
+}
+
+void ShutDownEngine() {
+  // Texts, arrays, lists and memory blocks are owned storage on this platform and need no
+  // release step of their own.
+  FreeAllSounds();
+  CloseSettingsFile();
+  ShutdownMouse();
+  FreeAllImages();
+  FreeAllFonts();
+  CloseAllFileObjects();
+  if (DrawingPassOpen()) EndDrawing();
+  ShutdownSpriteEngine();
+  ShutdownKeyboard();
+  FreeAllSprite3D();
+}
+
+void PrepareGame() {
+  Game() = GameState{};
+  // Memory, lists, texts, files and preferences need no initialisation on this platform.
+  InitComponentLibrary();
+  InitImageLibrary();
+  InitFontLibrary();
+  InitDrawing();
+  InitDevices();
+  RegisterPngDecoder();
+  RegisterJpegDecoder();
+  RegisterOggDecoder();
+  SetSpriteKeyColor(-1, ComposeRGB(255, 0, 255));
+  OpenGameScreen(1024, 768, "Varnex");
+  PollFrameInput();
+
+  Catalogue& a = Assets();
+  if (const EmbeddedAsset* splash = FindEmbeddedAsset("splash.png")) {
+    a.SplashPicture = ImageFromMemory(-1, splash->data, splash->size);
+  }
+  BeginDrawing(ScreenDrawTarget());
+  if (a.SplashPicture != 0) DrawImageAt(ImageHandle(a.SplashPicture), 0, 0);
+  EndDrawing();
+  PresentFrame();
+  const uint32_t splashDeadline = SystemTickCount() + kSplashMs;
+
+  BuildGlyphFont();
+  LoadSettings();
+  CreateMenuAndShipAssets();
+  Game().FirstBackdropY = 0;
+  Game().SecondBackdropY = -768;
+  LoadUniversePictures();
+  Game().FirstBackdropPicture = UniversePicture(5 + static_cast<int>(RandomUpTo(2)));
+  Game().SecondBackdropPicture = UniversePicture(5 + static_cast<int>(RandomUpTo(2)));
+  CreateGameplayAssets();
+  StartBackgroundMusic();
+
+  // Clears the back buffer only: the splash stays on the display, nothing is presented.
+  PollFrameInput();
+  // Signed difference, so the wait also ends correctly across a wrap of the tick counter.
+  while (static_cast<int32_t>(SystemTickCount() - splashDeadline) < 0) PauseMilliseconds(1);
+  SetMousePosition(512, 350);
+}
+
+int StartUp() {
+  PrepareGame();
+  RunMainMenu();
+  SaveSettings();
+  ShutDownEngine();
+  ReleaseProgramMemory();
+  return 0;
+}

@@ -1,0 +1,113 @@
+#include "meta/options_screen.h"
+
+#include <string>
+
+#include "app/catalogue.h"
+#include "app/frame_input.h"
+#include "app/screen.h"
+#include "app/widgets.h"
+#include "base/system.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/drawing.h"
+#include "engine/gfx/sprite3d.h"
+#include "engine/input/keyboard.h"
+#include "engine/sound/sound.h"
+#include "meta/settings.h"
+
+namespace {
+
+constexpr int kSliderLabelAlpha = 255;
+constexpr int kButtonLabelAlpha = 250;
+const std::string kCredits = "Programmierung, Grafik und Sound von ";
+const std::string kAuthor = "dem Varnex-Team";
+
+struct Label {
+  const char* text;
+  int centreX;
+  int y;
+  int alpha;
+};
+// The four slider labels, then the two button labels. "HINTERGUNDMUSIK" is the screen's own
+// spelling and stays as it is.
+constexpr Label kLabels[6] = {
+    {"HINTERGUNDMUSIK", 178, 275, kSliderLabelAlpha}, {"KLICKS", 178, 475, kSliderLabelAlpha},
+    {"SCHUSS", 846, 275, kSliderLabelAlpha},          {"TREFFER", 846, 475, kSliderLabelAlpha},
+    {"standart", 512, 457, kButtonLabelAlpha},        {"zur\xFC" "ck", 512, 657, kButtonLabelAlpha}};
+
+struct OptionsState {
+  int labelWidth[6] = {};
+};
+
+void DrawLabels(OptionsState& options, int first, int last) {
+  for (int i = first; i <= last; ++i) {
+    const Label& label = kLabels[i];
+    options.labelWidth[i] =
+        DrawGlyphText(label.centreX - options.labelWidth[i] / 2, label.y, label.text, label.alpha, 0);
+  }
+}
+
+void DrawCredits() {
+  const std::string line = kCredits + kAuthor;
+  DrawTextAt(512 - TextPixelWidth(line) / 2, 710, line, ComposeRGB(250, 250, 0));
+}
+
+// One pass of the screen; false when it is left.
+bool OptionsFrame(OptionsState& options) {
+  PollFrameInput();
+  if (KeyReleased(kKeyEscape)) return false;
+  AdvanceAnimationTick();
+
+  BeginDrawing(ScreenDrawTarget());
+  DrawBackdrop(0);
+  SetDrawMode(1);
+  DrawCredits();
+  DrawFrameRate(10, 10);
+  EndDrawing();
+
+  Settings& settings = GameSettings();
+  Catalogue& assets = Assets();
+  Begin3D();
+  settings.MusicVolume = DrawVolumeSlider(50, 300, settings.MusicVolume);
+  // The running music follows only when the value changed.
+  if (settings.MusicVolume != assets.MusicVolumeApplied) {
+    SetSoundVolume(assets.BackgroundMusic, settings.MusicVolume, assets.MusicInstance);
+    assets.MusicVolumeApplied = settings.MusicVolume;
+  }
+  settings.ClickVolume = DrawVolumeSlider(50, 500, settings.ClickVolume);
+  settings.ShotVolume = DrawVolumeSlider(718, 300, settings.ShotVolume);
+  // Edited and saved like the others; no sound of the game plays at this volume.
+  settings.HitVolume = DrawVolumeSlider(718, 500, settings.HitVolume);
+  DrawLabels(options, 0, 3);
+
+  if (DrawMenuButton(384, 400) == 2) {
+    settings.MusicVolume = 25;
+    settings.ClickVolume = 25;
+    settings.ShotVolume = 50;
+    settings.HitVolume = 75;
+  }
+  if (DrawMenuButton(384, 600) == 2) {
+    End3D();
+    return false;
+  }
+  DrawLabels(options, 4, 5);
+  DrawSprite3DOpaque(assets.TitleLogo, 256, 50);
+  const FrameInputState& in = FrameInput();
+  DrawSprite3DOpaque(assets.MouseCursor, in.PointerX - 16, in.PointerY - 16);
+  End3D();
+  PresentFrame();
+  return true;
+}
+
+}  // namespace
+
+void OptionsScreen() {
+  SetCurrentScreen("options");
+  OptionsState options;
+  // Measuring batch, never presented: the first visible frame is already centred.
+  Begin3D();
+  DrawLabels(options, 0, 5);
+  End3D();
+  while (OptionsFrame(options)) {
+  }
+  PollFrameInput();
+}
