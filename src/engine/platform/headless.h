@@ -22,8 +22,9 @@ uint64_t FramesPresented();
 const std::vector<uint32_t>& LastFrame(int* width, int* height);
 bool WriteLastFramePng(const std::string& path);
 
-// Called at every PumpEvents with the number of frames presented so far, before the
-// backend's state is read: this is where scripts inject the input of a frame.
+// Called at every PumpEvents with the number of frames presented so far, and again whenever
+// keyboard or mouse state is read (so possibly several times per frame): this is where
+// scripts inject the input of a frame.
 void SetPumpHook(std::function<void(uint64_t frame)> hook);
 // Called after each presented frame with the new frame count.
 void SetPresentHook(std::function<void(uint64_t frame)> hook);

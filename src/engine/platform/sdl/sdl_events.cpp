@@ -1,0 +1,204 @@
+// The sdl backend's events: focus, close requests, keys by set-1 scan code with the text the
+// layout gave them, and relative mouse motion, buttons and wheel.
+#include <SDL.h>
+
+#include <array>
+
+#include "engine/platform/platform.h"
+#include "engine/platform/sdl/sdl_keymap.h"
+#include "engine/platform/sdl/sdl_window.h"
+
+namespace {
+
+struct SdlInput {
+  bool windowOpen = false;
+  bool focus = false;
+  bool quit = false;
+  std::array<uint8_t, 256> keys{};
+  std::array<std::string, 256> keyText;
+  int lastKeyDown = 0;           // the key whose press the next text event belongs to
+  bool returnSwallowed = false;  // Return of an Alt+Enter, kept from the game until let go
+  std::vector<platform::MouseEvent> mouseEvents;
+};
+
+SdlInput& Input() {
+  static SdlInput input;
+  return input;
+}
+
+void ForgetHeldInput(SdlInput& in) {
+  in.keys.fill(0);
+  in.mouseEvents.clear();
+  in.lastKeyDown = 0;
+  in.returnSwallowed = false;
+}
+
+bool IsReturn(SDL_Scancode code) {
+  return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+}
+
+void OnKey(SdlInput& in, const SDL_KeyboardEvent& key) {
+  const bool down = key.type == SDL_KEYDOWN;
+  if (down && key.repeat == 0 && IsReturn(key.keysym.scancode) && (key.keysym.mod & KMOD_ALT)) {
+    sdl_backend::ToggleFullscreen();
+    in.returnSwallowed = true;
+    return;
+  }
+  if (in.returnSwallowed && IsReturn(key.keysym.scancode)) {
+    if (!down) in.returnSwallowed = false;
+    return;
+  }
+  const int code = platform::Set1FromSdlScancode(key.keysym.scancode);
+  if (code <= 0 || code > 255) {
+    if (down) in.lastKeyDown = 0;
+    return;
+  }
+  if (down) {
+    in.keyText[code].clear();   // a key that types nothing has no text
+    in.lastKeyDown = code;
+  }
+  in.keys[code] = down ? 1 : 0;
+}
+
+void OnWindowEvent(SdlInput& in, const SDL_WindowEvent& window) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      in.focus = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      in.focus = false;
+      ForgetHeldInput(in);
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      in.quit = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void AddMouseEvent(SdlInput& in, const platform::MouseEvent& event) {
+  if (in.focus) in.mouseEvents.push_back(event);
+}
+
+int ButtonNumber(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+namespace sdl_backend {
+
+void StartWindowInput() {
+  SdlInput& in = Input();
+  ForgetHeldInput(in);
+  in.windowOpen = true;
+  in.focus = true;   // the display is active from the moment it opens
+  in.quit = false;
+  SDL_StartTextInput();
+}
+
+void StopWindowInput() {
+  SdlInput& in = Input();
+  SDL_StopTextInput();
+  SDL_SetRelativeMouseMode(SDL_FALSE);
+  ForgetHeldInput(in);
+  in.windowOpen = false;
+  in.focus = false;
+}
+
+}  // namespace sdl_backend
+
+namespace platform {
+
+void PumpEvents() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  SdlInput& in = Input();
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    switch (event.type) {
+      case SDL_QUIT:
+        in.quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        OnWindowEvent(in, event.window);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (in.focus) OnKey(in, event.key);
+        break;
+      case SDL_TEXTINPUT:
+        if (in.focus && in.lastKeyDown > 0) {
+          in.keyText[in.lastKeyDown] = sdl_backend::Utf8ToLatin1(event.text.text);
+        }
+        break;
+      case SDL_MOUSEMOTION: {
+        MouseEvent motion{MouseEvent::Motion};
+        motion.dx = event.motion.xrel;
+        motion.dy = event.motion.yrel;
+        AddMouseEvent(in, motion);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const int button = ButtonNumber(event.button.button);
+        if (button < 0) break;
+        MouseEvent press{event.type == SDL_MOUSEBUTTONDOWN ? MouseEvent::ButtonDown
+                                                           : MouseEvent::ButtonUp};
+        press.button = button;
+        AddMouseEvent(in, press);
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        MouseEvent wheel{MouseEvent::Wheel};
+        wheel.wheel = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                       : event.wheel.y;
+        if (wheel.wheel != 0) AddMouseEvent(in, wheel);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+bool HasFocus() {
+  return Input().focus;
+}
+
+bool QuitRequested() {
+  return Input().quit;
+}
+
+bool ReadKeyboardState(uint8_t keys[256]) {
+  SdlInput& in = Input();
+  if (!in.focus) {
+    std::fill(keys, keys + 256, uint8_t{0});
+    return false;
+  }
+  std::copy(in.keys.begin(), in.keys.end(), keys);
+  return true;
+}
+
+std::string KeyText(int scancode) {
+  if (scancode < 0 || scancode > 255) return std::string();
+  return Input().keyText[scancode];
+}
+
+std::vector<MouseEvent> TakeMouseEvents() {
+  std::vector<MouseEvent> events;
+  events.swap(Input().mouseEvents);
+  return events;
+}
+
+void SetRelativeMouse(bool on) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
+}  // namespace platform

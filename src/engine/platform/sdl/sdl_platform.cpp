@@ -1,0 +1,272 @@
+// The sdl backend's clock, message box and video: a desktop full-screen window showing the
+// back buffer through a streaming texture, letterboxed to the frame's aspect.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/platform/platform.h"
+#include "engine/platform/sdl/sdl_window.h"
+
+namespace {
+
+// Frames are paced to at most 60 per second. A present interval below kFastInterval means
+// vsync is not holding presents to a refresh of at most ~70 Hz (not honoured, or a faster
+// monitor); after kFastIntervalsForPacer such intervals the pacer takes over for good.
+constexpr double kFramePeriodSeconds = 1.0 / 60.0;
+constexpr double kFastIntervalSeconds = 0.014;
+constexpr int kFastIntervalsForPacer = 3;
+constexpr int kWarmUpPresents = 10;   // presents right after opening may return early
+
+struct Pacer {
+  uint64_t lastPresent = 0;   // performance counter after the previous present
+  uint64_t deadline = 0;      // earliest counter for the next present (pacer on)
+  int presents = 0;
+  int fastIntervals = 0;
+  bool on = false;
+};
+
+struct SdlVideo {
+  bool videoUp = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int width = 0;    // the frame's size (the logical size of the renderer)
+  int height = 0;
+  Pacer pacer;
+};
+
+SdlVideo& Video() {
+  static SdlVideo video;
+  return video;
+}
+
+bool EqualsIgnoringCase(const char* a, const char* b) {
+  return a != nullptr && b != nullptr && SDL_strcasecmp(a, b) == 0;
+}
+
+// SDL falls back to an invisible driver when there is no display; that is no display for
+// the game. A run that names such a driver itself (tests) gets it.
+bool IsRealDisplayDriver(const char* driver) {
+  if (!EqualsIgnoringCase(driver, "offscreen") && !EqualsIgnoringCase(driver, "dummy")) {
+    return driver != nullptr;
+  }
+  return EqualsIgnoringCase(SDL_getenv("SDL_VIDEODRIVER"), driver);
+}
+
+void DestroyWindowObjects(SdlVideo& v) {
+  if (v.texture != nullptr) SDL_DestroyTexture(v.texture);
+  if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
+  if (v.window != nullptr) SDL_DestroyWindow(v.window);
+  v.texture = nullptr;
+  v.renderer = nullptr;
+  v.window = nullptr;
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer;
+}
+
+// Sleeps until about 1 ms before the counter reaches `until` (the system sleep is coarse),
+// then waits out the rest on the counter.
+void WaitUntil(uint64_t until) {
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  for (;;) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= until) return;
+    const uint64_t remainingMs = (until - now) * 1000 / frequency;
+    if (remainingMs > 1) {
+      SDL_Delay(static_cast<uint32_t>(remainingMs - 1));
+    }
+  }
+}
+
+void PaceBeforePresent(Pacer& pacer) {
+  if (!pacer.on) return;
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const auto period = static_cast<uint64_t>(kFramePeriodSeconds * static_cast<double>(frequency));
+  if (pacer.deadline != 0) WaitUntil(pacer.deadline);
+  const uint64_t now = SDL_GetPerformanceCounter();
+  // Keep the 60 Hz schedule while on time; a frame that ran late by more than a period
+  // starts a new schedule instead of presenting a burst to catch up.
+  if (pacer.deadline == 0 || now - pacer.deadline > period) pacer.deadline = now;
+  pacer.deadline += period;
+}
+
+void MeasureAfterPresent(Pacer& pacer) {
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const double interval = static_cast<double>(now - pacer.lastPresent) /
+                          static_cast<double>(SDL_GetPerformanceFrequency());
+  if (pacer.lastPresent != 0 && ++pacer.presents > kWarmUpPresents && !pacer.on &&
+      interval < kFastIntervalSeconds && ++pacer.fastIntervals >= kFastIntervalsForPacer) {
+    pacer.on = true;
+  }
+  pacer.lastPresent = now;
+}
+
+}  // namespace
+
+namespace sdl_backend {
+
+std::string Latin1ToUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string Utf8ToLatin1(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    int length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    if (length == 2 && i + 1 < text.size()) {
+      const unsigned codePoint = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+      if (codePoint >= 0x80 && codePoint <= 0xFF) out += static_cast<char>(codePoint);
+    }
+    i += static_cast<size_t>(length);
+  }
+  return out;
+}
+
+void ToggleFullscreen() {
+  SdlVideo& v = Video();
+  if (v.window == nullptr) return;
+  if ((SDL_GetWindowFlags(v.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+      SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    SDL_SetWindowFullscreen(v.window, 0);
+    SDL_SetWindowSize(v.window, v.width, v.height);
+    SDL_SetWindowPosition(v.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  } else {
+    SDL_SetWindowFullscreen(v.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+}
+
+}  // namespace sdl_backend
+
+namespace platform {
+
+uint32_t TickCount() {
+  return SDL_GetTicks();
+}
+
+void Sleep(uint32_t milliseconds) {
+  SDL_Delay(milliseconds);
+}
+
+void ShowMessageBox(const std::string& title, const std::string& text) {
+  const std::string utf8Title = sdl_backend::Latin1ToUtf8(title);
+  const std::string utf8Text = sdl_backend::Latin1ToUtf8(text);
+  SdlVideo& v = Video();
+  if (v.window != nullptr) {
+    // The player must be able to reach the box's button.
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_ShowCursor(SDL_ENABLE);
+  }
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, utf8Title.c_str(), utf8Text.c_str(),
+                               v.window) != 0) {
+    std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Text.c_str());
+    std::fflush(stderr);
+  }
+  if (v.window != nullptr) SDL_ShowCursor(SDL_DISABLE);
+}
+
+bool InitVideo() {
+  SdlVideo& v = Video();
+  if (v.videoUp) return true;
+  // A focus change must not minimise the full-screen window (the game keeps running and
+  // reacts to the focus itself); relative motion stays in raw device counts.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetMainReady();   // main() is our own; SDL_main is not used
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!IsRealDisplayDriver(SDL_GetCurrentVideoDriver()) || SDL_GetNumVideoDisplays() < 1) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  v.videoUp = true;
+  return true;
+}
+
+void ShutdownVideo() {
+  SdlVideo& v = Video();
+  if (!v.videoUp) return;
+  CloseWindow();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  v.videoUp = false;
+}
+
+bool OpenWindow(int width, int height, const std::string& title) {
+  SdlVideo& v = Video();
+  if (!v.videoUp || width <= 0 || height <= 0) return false;
+  CloseWindow();
+
+  // Without a window manager a full-screen window keeps the size it was created with, so
+  // it is created at the desktop size and the frame is letterboxed into it.
+  SDL_DisplayMode desktop{};
+  int windowWidth = width;
+  int windowHeight = height;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+    windowWidth = desktop.w;
+    windowHeight = desktop.h;
+  }
+  v.window = SDL_CreateWindow(sdl_backend::Latin1ToUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                              SDL_WINDOWPOS_UNDEFINED, windowWidth, windowHeight,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
+  if (v.window != nullptr) v.renderer = CreateRenderer(v.window);
+  if (v.renderer != nullptr && SDL_RenderSetLogicalSize(v.renderer, width, height) == 0) {
+    v.texture = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_RGB888,
+                                  SDL_TEXTUREACCESS_STREAMING, width, height);
+  }
+  if (v.texture == nullptr) {
+    DestroyWindowObjects(v);
+    return false;
+  }
+  v.width = width;
+  v.height = height;
+  v.pacer = Pacer();
+  SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+  SDL_RaiseWindow(v.window);
+  SDL_ShowCursor(SDL_DISABLE);
+  sdl_backend::StartWindowInput();
+  return true;
+}
+
+void CloseWindow() {
+  SdlVideo& v = Video();
+  if (v.window == nullptr) return;
+  sdl_backend::StopWindowInput();
+  SDL_ShowCursor(SDL_ENABLE);
+  DestroyWindowObjects(v);
+}
+
+void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
+  SdlVideo& v = Video();
+  if (v.texture == nullptr || pixels == nullptr || width != v.width || height != v.height) {
+    return;
+  }
+  SDL_UpdateTexture(v.texture, nullptr, pixels, pitch * static_cast<int>(sizeof(uint32_t)));
+  SDL_RenderClear(v.renderer);   // the letterbox bars
+  SDL_RenderCopy(v.renderer, v.texture, nullptr, nullptr);
+  PaceBeforePresent(v.pacer);
+  SDL_RenderPresent(v.renderer);
+  MeasureAfterPresent(v.pacer);
+}
+
+}  // namespace platform
