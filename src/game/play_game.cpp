@@ -15,6 +15,7 @@
 #include "engine/gfx/sprite3d.h"
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
+#include "engine/platform/platform.h"
 #include "game/enemies.h"
 #include "game/explosions.h"
 #include "game/game_state.h"
@@ -77,6 +78,8 @@ void RunPause() {
   End3D();
   PresentFrame();
   do {
+    // Only presenting pumps the window system; nothing is presented here.
+    platform::PumpEvents();
     PollKeyboard();
     PollMouse();
     PauseMilliseconds(1);
