@@ -20,6 +20,7 @@
 namespace {
 
 Catalogue catalogue;
+std::vector<CatalogueRecord> records;
 
 // A data folder may name far more backdrops than it holds; trying a few hundred missing files
 // is harmless, a table of billions is not.
@@ -32,31 +33,39 @@ constexpr int kModeTransformable = 12;
 // The embedded file, or nullptr when the build lacks it (its handles then stay 0).
 const EmbeddedAsset* Embedded(const char* name) { return FindEmbeddedAsset(name); }
 
-intptr_t Sprite(const char* name, int mode) {
+intptr_t Record(CatalogueRecord::Kind kind, const char* name, intptr_t handle, intptr_t source) {
+  records.push_back({kind, name, handle, source});
+  return handle;
+}
+
+intptr_t TransformableSprite(const char* name) {
   const EmbeddedAsset* asset = Embedded(name);
   if (asset == nullptr) return 0;
-  return SpriteFromMemory(-1, asset->data, asset->size, mode);
+  return SpriteFromMemory(-1, asset->data, asset->size, kModeTransformable);
 }
 
 // A flags-12 sprite and its transformable copy; the plain sprite is not used again.
-intptr_t Copy(const char* name) { return MakeSprite3D(-1, Sprite(name, kModeTransformable)); }
+intptr_t Copy(const char* name) {
+  const intptr_t sprite = TransformableSprite(name);
+  return Record(CatalogueRecord::Copy, name, MakeSprite3D(-1, sprite), sprite);
+}
 
 void TwoCopies(const char* name, intptr_t* first, intptr_t* second) {
-  const intptr_t sprite = Sprite(name, kModeTransformable);
-  *first = MakeSprite3D(-1, sprite);
-  *second = MakeSprite3D(-1, sprite);
+  const intptr_t sprite = TransformableSprite(name);
+  *first = Record(CatalogueRecord::Copy, name, MakeSprite3D(-1, sprite), sprite);
+  *second = Record(CatalogueRecord::Copy, name, MakeSprite3D(-1, sprite), sprite);
 }
 
 intptr_t Plain(const char* name) {
   const EmbeddedAsset* asset = Embedded(name);
-  if (asset == nullptr) return 0;
-  return SpriteFromMemoryPlain(-1, asset->data, asset->size);
+  const intptr_t sprite = asset == nullptr ? 0 : SpriteFromMemoryPlain(-1, asset->data, asset->size);
+  return Record(CatalogueRecord::Plain, name, sprite, sprite);
 }
 
 intptr_t Sound(const char* name) {
   const EmbeddedAsset* asset = Embedded(name);
-  if (asset == nullptr) return 0;
-  return SoundFromMemory(-1, asset->data, asset->size);
+  const intptr_t sound = asset == nullptr ? 0 : SoundFromMemory(-1, asset->data, asset->size);
+  return Record(CatalogueRecord::Sound, name, sound, 0);
 }
 
 // The 68 glyph pictures in creation order with their Latin-1 codes.
@@ -82,6 +91,20 @@ std::vector<GlyphFile> GlyphFiles() {
 }  // namespace
 
 Catalogue& Assets() { return catalogue; }
+
+const std::vector<CatalogueRecord>& CatalogueRecords() { return records; }
+
+void ClearCatalogue() {
+  catalogue = Catalogue{};
+  records.clear();
+}
+
+intptr_t CreateSplashPicture() {
+  const EmbeddedAsset* asset = Embedded("splash.png");
+  const intptr_t image = asset == nullptr ? 0 : ImageFromMemory(-1, asset->data, asset->size);
+  catalogue.SplashPicture = Record(CatalogueRecord::Image, "splash.png", image, 0);
+  return image;
+}
 
 intptr_t UniversePicture(int index) {
   const auto& pictures = catalogue.UniversePictures;

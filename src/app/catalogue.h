@@ -3,6 +3,7 @@
 // those answered by the engine (transformable-sprite copies, sprites, images, sounds); 0 means
 // "not there" and every engine operation ignores it.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct Catalogue {
@@ -66,9 +67,23 @@ struct Catalogue {
 
 Catalogue& Assets();
 
+// One embedded asset turned into an engine object, in creation order, so that tests and
+// tools can check the catalogue against the embedded files.
+struct CatalogueRecord {
+  enum Kind : uint8_t { Image, Sound, Copy, Plain } kind;
+  std::string file;         // name under assets/
+  intptr_t handle;          // what the catalogue keeps
+  intptr_t sourceSprite;    // the sprite behind a copy (or the plain sprite itself), else 0
+};
+const std::vector<CatalogueRecord>& CatalogueRecords();
+
 // UniversePictures[index], or 0 for an index outside the table or a picture that failed.
 intptr_t UniversePicture(int index);
 
+// Empties the catalogue and its records (the engine objects belong to the engine's tables).
+void ClearCatalogue();
+// The splash picture (an image), recorded as the first catalogue entry.
+intptr_t CreateSplashPicture();
 // Fills GlyphSprites and GlyphAdvance (needs the sprite engines and an open display).
 void BuildGlyphFont();
 // The catalogue entries from ClickSound to SideCannon, with the highscore table and the

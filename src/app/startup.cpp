@@ -43,7 +43,7 @@ void FatalError(const std::string& text) {
 
 void ReleaseProgramMemory() {
   DestroyGameplayLists();
-  Assets() = Catalogue{};
+  ClearCatalogue();
   Game() = GameState{};
 }
 
@@ -96,9 +96,8 @@ void PrepareGame() {
   PollFrameInput();
 
   Catalogue& a = Assets();
-  if (const EmbeddedAsset* splash = FindEmbeddedAsset("splash.png")) {
-    a.SplashPicture = ImageFromMemory(-1, splash->data, splash->size);
-  }
+  ClearCatalogue();
+  CreateSplashPicture();
   BeginDrawing(ScreenDrawTarget());
   if (a.SplashPicture != 0) DrawImageAt(ImageHandle(a.SplashPicture), 0, 0);
   EndDrawing();
