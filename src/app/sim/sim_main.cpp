@@ -1,0 +1,194 @@
+// varnex-sim: the game on the headless backend, driven by a script and, optionally, by the
+// built-in player. Bad options or script lines stop it before the game starts.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/sim/autopilot.h"
+#include "app/sim/sim_script.h"
+#include "app/sim/state_json.h"
+#include "app/startup.h"
+#include "base/random.h"
+#include "engine/platform/headless.h"
+
+namespace {
+
+constexpr int kUsageExitCode = 2;
+constexpr int kCommandFailedExitCode = 1;
+
+struct SimOptions {
+  std::string dir;
+  uint32_t seed = 1;
+  std::string scriptPath;
+  uint64_t maxFrames = 0;   // 0: no limit
+  bool autopilot = false;
+};
+
+struct SimRun {
+  SimOptions options;
+  SimScriptCursor script;
+  uint64_t lastAutopilotFrame = UINT64_MAX;
+};
+
+SimRun& Run() {
+  static SimRun run;
+  return run;
+}
+
+const char kUsage[] =
+    "usage: varnex-sim [--dir DIR] [--seed N] [--script FILE] [--max-frames N] [--autopilot]\n"
+    "  --dir DIR        working folder of the game (default: the current one)\n"
+    "  --seed N         seed of the random generator (default 1)\n"
+    "  --script FILE    input script, read before changing to DIR\n"
+    "  --max-frames N   end after N presented frames (commands due at frame N still run)\n"
+    "  --autopilot      a built-in player takes over when the script is exhausted\n";
+
+[[noreturn]] void UsageError(const std::string& message) {
+  std::fprintf(stderr, "varnex-sim: %s\n%s", message.c_str(), kUsage);
+  std::exit(kUsageExitCode);
+}
+
+template <typename Int>
+Int ParseNumberOption(const std::string& name, const std::string& value) {
+  std::istringstream in(value);
+  unsigned long long number = 0;
+  if (value.empty() || value[0] == '-' || !(in >> number) || !in.eof() ||
+      number > static_cast<unsigned long long>(static_cast<Int>(~Int{0}))) {
+    UsageError(name + " needs a whole number >= 0, not '" + value + "'");
+  }
+  return static_cast<Int>(number);
+}
+
+SimOptions ParseOptions(int argc, char** argv) {
+  SimOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string name = argv[i];
+    std::string value;
+    bool hasValue = false;
+    if (const size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+      hasValue = true;
+    }
+    if (name == "--help" || name == "-h") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    }
+    if (name == "--autopilot") {
+      if (hasValue) UsageError("--autopilot takes no value");
+      options.autopilot = true;
+      continue;
+    }
+    if (name != "--dir" && name != "--seed" && name != "--script" && name != "--max-frames") {
+      UsageError("unknown option '" + name + "'");
+    }
+    if (!hasValue) {
+      if (i + 1 >= argc) UsageError(name + " needs a value");
+      value = argv[++i];
+    }
+    if (name == "--dir") options.dir = value;
+    else if (name == "--script") options.scriptPath = value;
+    else if (name == "--seed") options.seed = ParseNumberOption<uint32_t>(name, value);
+    else options.maxFrames = ParseNumberOption<uint64_t>(name, value);
+    if (name == "--max-frames" && options.maxFrames == 0) UsageError("--max-frames needs at least 1");
+  }
+  return options;
+}
+
+std::vector<SimCommand> LoadScript(const std::string& path) {
+  std::vector<SimCommand> commands;
+  if (path.empty()) return commands;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) UsageError("cannot read script '" + path + "'");
+  std::ostringstream text;
+  text << file.rdbuf();
+  std::string error;
+  if (!ParseSimScript(text.str(), &commands, &error)) {
+    std::fprintf(stderr, "varnex-sim: %s: %s\n", path.c_str(), error.c_str());
+    std::exit(kUsageExitCode);
+  }
+  return commands;
+}
+
+[[noreturn]] void CommandFailed(const SimCommand& command, const std::string& what) {
+  std::fprintf(stderr, "varnex-sim: script line %d: %s\n", command.line, what.c_str());
+  std::exit(kCommandFailedExitCode);
+}
+
+void Execute(const SimCommand& command, uint64_t frame) {
+  switch (command.kind) {
+    case SimCommandKind::Move:
+      headless::InjectMouseMotion(command.a, command.b);
+      break;
+    case SimCommandKind::Press:
+    case SimCommandKind::Release:
+      headless::InjectMouseButton(command.a, command.kind == SimCommandKind::Press);
+      break;
+    case SimCommandKind::Key:
+      headless::InjectKey(command.a, command.b != 0);
+      break;
+    case SimCommandKind::Focus:
+      headless::InjectFocus(command.a != 0);
+      break;
+    case SimCommandKind::Shot:
+      if (!headless::WriteLastFramePng(command.text)) {
+        CommandFailed(command, "could not write the frame to '" + command.text + "'" +
+                                   (headless::FramesPresented() == 0 ? " (no frame yet)" : ""));
+      }
+      break;
+    case SimCommandKind::State:
+      if (!WriteGameStateJson(command.text, frame)) {
+        CommandFailed(command, "could not write the state to '" + command.text + "'");
+      }
+      break;
+    case SimCommandKind::Quit:
+      std::fflush(nullptr);
+      std::exit(0);
+  }
+}
+
+void RunDueCommands(uint64_t frame) {
+  for (const SimCommand& command : TakeDueCommands(&Run().script, frame)) {
+    Execute(command, frame);
+  }
+}
+
+void OnPump(uint64_t frame) {
+  SimRun& run = Run();
+  RunDueCommands(frame);
+  // The pump can run several times in one frame; the player acts once per frame.
+  if (run.options.autopilot && ScriptExhausted(run.script) && run.lastAutopilotFrame != frame) {
+    run.lastAutopilotFrame = frame;
+    AutopilotStep(frame);
+  }
+}
+
+void OnPresent(uint64_t frame) {
+  SimRun& run = Run();
+  if (run.options.maxFrames == 0 || frame < run.options.maxFrames) return;
+  // A command scheduled for the last frame (a final shot or state) still runs.
+  RunDueCommands(frame);
+  std::fflush(nullptr);
+  std::exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SimRun& run = Run();
+  run.options = ParseOptions(argc, argv);
+  // Read before changing folder: the script's path is the caller's.
+  run.script.commands = LoadScript(run.options.scriptPath);
+  if (!run.options.dir.empty()) {
+    std::error_code error;
+    std::filesystem::current_path(run.options.dir, error);
+    if (error) UsageError("cannot change to folder '" + run.options.dir + "': " + error.message());
+  }
+  SeedRandomGenerator(run.options.seed);
+  headless::SetPumpHook(OnPump);
+  headless::SetPresentHook(OnPresent);
+  return StartUp();
+}
