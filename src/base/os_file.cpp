@@ -1,0 +1,86 @@
+#include "base/os_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace os_file {
+
+std::string NativePath(std::string_view name) {
+  std::string path(name.substr(0, name.find('\0')));
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+int Open(std::string_view name, OpenMode mode) {
+  std::string path = NativePath(name);
+  if (path.empty()) return -1;
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case OpenMode::kOpenOrCreate: flags |= O_RDWR | O_CREAT; break;
+    case OpenMode::kReadWriteExisting: flags |= O_RDWR; break;
+    case OpenMode::kReadExisting: flags |= O_RDONLY; break;
+    case OpenMode::kWriteExisting: flags |= O_WRONLY | O_TRUNC; break;
+  }
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void Close(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+int64_t Read(int fd, void* destination, int64_t count) {
+  int64_t done = 0;
+  auto* at = static_cast<char*>(destination);
+  while (done < count) {
+    ssize_t got = ::read(fd, at + done, static_cast<size_t>(count - done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += got;
+  }
+  return done;
+}
+
+int64_t Write(int fd, const void* source, int64_t count) {
+  int64_t done = 0;
+  const auto* at = static_cast<const char*>(source);
+  while (done < count) {
+    ssize_t put = ::write(fd, at + done, static_cast<size_t>(count - done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += put;
+  }
+  return done;
+}
+
+int64_t Seek(int fd, int64_t offset, int whence) {
+  int systemWhence = whence == 0 ? SEEK_SET : (whence == 1 ? SEEK_CUR : SEEK_END);
+  off_t position = ::lseek(fd, static_cast<off_t>(offset), systemWhence);
+  return position < 0 ? -1 : static_cast<int64_t>(position);
+}
+
+int64_t Size(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+bool Truncate(int fd, int64_t length) {
+  return ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
+
+}  // namespace os_file

@@ -1,0 +1,32 @@
+#pragma once
+// The one place where file names and file operations reach the operating system (internal to
+// base). Game names use backslashes; NativePath turns them into the system's separators.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace os_file {
+
+// The game's name as the system wants it: cut at a zero byte, "\" turned into "/".
+std::string NativePath(std::string_view name);
+
+enum class OpenMode {
+  kCreate,             // read/write, created anew (an existing file is emptied)
+  kOpenOrCreate,       // read/write, created if missing
+  kReadWriteExisting,  // read/write, existing files only
+  kReadExisting,       // read only, existing files only
+  kWriteExisting,      // write only, existing files only, emptied
+};
+
+// A file descriptor, or -1. Folders are never opened.
+int Open(std::string_view name, OpenMode mode);
+void Close(int fd);
+// Bytes transferred; fewer only at the end of the file or on failure (never negative).
+int64_t Read(int fd, void* destination, int64_t count);
+int64_t Write(int fd, const void* source, int64_t count);
+// New position from the start, or -1. whence: 0 start, 1 current, 2 end.
+int64_t Seek(int fd, int64_t offset, int whence);
+int64_t Size(int fd);  // -1 on failure
+bool Truncate(int fd, int64_t length);
+
+}  // namespace os_file

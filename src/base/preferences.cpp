@@ -1,0 +1,350 @@
+#include "base/preferences.h"
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
+#include <list>
+#include <new>
+#include <optional>
+
+#include "base/os_file.h"
+
+namespace {
+
+constexpr int kEncodingBytes = 0;
+constexpr int kEncodingUtf8 = 65001;
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+enum class EntryKind : uint8_t { kGroup = 1, kComment = 2, kKey = 3 };
+
+struct SettingsEntry {
+  EntryKind kind;
+  std::string key;   // key lines only
+  std::string text;  // group name, comment text or value
+};
+using EntryList = std::list<SettingsEntry>;
+
+struct PreferencesState {
+  int file = -1;
+  std::optional<std::string> pendingFileName;  // set when the file was missing at open time
+  bool modified = false;
+  // Cleared when the file could not be read into memory: writing back would lose its lines.
+  bool writeBack = true;
+  int encoding = kEncodingBytes;
+  EntryList entries;
+  EntryList::iterator currentGroup = entries.end();  // end(): the keys before the first group
+  std::optional<std::string> pendingGroup;
+
+  ~PreferencesState() { CloseSettingsFile(); }
+  bool Active() const { return file >= 0 || pendingFileName.has_value(); }
+};
+
+PreferencesState state;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view CutAtZero(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string Latin1ToUtf8(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() * 2);
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      result.push_back(c);
+    } else {
+      result.push_back(static_cast<char>(0xC0 | (b >> 6)));
+      result.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+    }
+  }
+  return result;
+}
+
+// Empty optional for malformed UTF-8 or a character beyond U+00FF.
+std::optional<std::string> Utf8ToLatin1(std::string_view text) {
+  std::string result;
+  size_t at = 0;
+  while (at < text.size()) {
+    auto lead = static_cast<unsigned char>(text[at++]);
+    uint32_t code;
+    int continuation;
+    if (lead < 0x80) {
+      code = lead;
+      continuation = 0;
+    } else if (lead < 0xC0 || lead > 0xF7) {
+      return std::nullopt;
+    } else if (lead < 0xE0) {
+      code = lead & 0x1F;
+      continuation = 1;
+    } else if (lead < 0xF0) {
+      code = lead & 0x0F;
+      continuation = 2;
+    } else {
+      code = lead & 0x07;
+      continuation = 3;
+    }
+    for (; continuation > 0; --continuation) {
+      if (at >= text.size()) return std::nullopt;
+      auto next = static_cast<unsigned char>(text[at++]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      code = code << 6 | (next & 0x3F);
+    }
+    if (code > 0xFF) return std::nullopt;
+    result.push_back(static_cast<char>(code));
+  }
+  return std::string(CutAtZero(result));
+}
+
+// Texts of the caller (Latin-1) in the file's encoding.
+std::string ToFileEncoding(std::string_view text) {
+  text = CutAtZero(text);
+  return state.encoding == kEncodingUtf8 ? Latin1ToUtf8(text) : std::string(text);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+void ParseLine(std::string_view line, EntryList& entries) {
+  if (line.front() == ';') {
+    std::string_view text = line.substr(1);
+    if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    entries.push_back({EntryKind::kComment, {}, std::string(CutAtZero(text))});
+    return;
+  }
+  if (line.front() == '[') {
+    std::string_view name = line.substr(1);
+    name = name.substr(0, name.find(']'));
+    entries.push_back({EntryKind::kGroup, {}, std::string(CutAtZero(name))});
+    return;
+  }
+  size_t equals = line.find('=');
+  std::string_view key = line.substr(0, equals);
+  while (key.size() > 1 && IsBlank(key.back())) key.remove_suffix(1);
+  std::string_view value;
+  if (equals != std::string_view::npos) {
+    value = line.substr(equals + 1);
+    while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+  }
+  entries.push_back({EntryKind::kKey, std::string(CutAtZero(key)), std::string(CutAtZero(value))});
+}
+
+// Lines end at any run of CR and LF; blanks and tabs before a line's first character are
+// skipped, so blank lines disappear.
+void Parse(std::string_view content, EntryList& entries) {
+  size_t at = 0;
+  while (at < content.size()) {
+    char c = content[at];
+    if (c == '\r' || c == '\n' || IsBlank(c)) {
+      ++at;
+      continue;
+    }
+    size_t end = content.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) end = content.size();
+    ParseLine(content.substr(at, end - at), entries);
+    at = end;
+  }
+}
+
+std::string ReadWholeFile(int fd) {
+  std::string content;
+  char block[4096];
+  for (;;) {
+    int64_t got = os_file::Read(fd, block, sizeof block);
+    content.append(block, static_cast<size_t>(got));
+    if (got < static_cast<int64_t>(sizeof block)) break;
+  }
+  return content;
+}
+
+// The first key line matching `key` in the current group's section.
+EntryList::iterator FindKey(std::string_view key) {
+  EntryList& entries = state.entries;
+  if (!state.Active() || state.pendingGroup) return entries.end();
+  std::string wanted = ToFileEncoding(key);
+  auto it = state.currentGroup != entries.end() ? std::next(state.currentGroup) : entries.begin();
+  for (; it != entries.end() && it->kind != EntryKind::kGroup; ++it) {
+    if (it->kind == EntryKind::kKey && SameIgnoringCase(it->key, wanted)) return it;
+  }
+  return entries.end();
+}
+
+void WriteSetting(std::string_view key, std::string value) {
+  if (!state.Active()) return;
+  EntryList& entries = state.entries;
+  try {
+    if (state.pendingGroup) {
+      entries.push_back({EntryKind::kGroup, {}, *state.pendingGroup});
+      state.currentGroup = std::prev(entries.end());
+      state.pendingGroup.reset();
+    }
+    std::string fileKey = ToFileEncoding(key);
+    auto found = FindKey(key);
+    if (found != entries.end()) {
+      found->key = std::move(fileKey);
+      found->text = std::move(value);
+    } else {
+      // After the last entry of the section. Without a current group the walk starts at the
+      // first entry whatever it is, so a file opening with a group header gets the key there.
+      auto at = state.currentGroup != entries.end() ? state.currentGroup : entries.begin();
+      if (at != entries.end()) ++at;
+      while (at != entries.end() && at->kind != EntryKind::kGroup) ++at;
+      entries.insert(at, {EntryKind::kKey, std::move(fileKey), std::move(value)});
+    }
+    state.modified = true;
+  } catch (const std::bad_alloc&) {
+    // The write is dropped; modified stays as it was.
+  }
+}
+
+std::string BuildFileText() {
+  std::string text;
+  if (state.encoding == kEncodingUtf8) text += std::string(kByteOrderMark) + "\r\n";
+  for (const SettingsEntry& entry : state.entries) {
+    switch (entry.kind) {
+      case EntryKind::kGroup: text += "[" + entry.text + "]"; break;
+      case EntryKind::kComment: text += "; " + entry.text; break;
+      case EntryKind::kKey: text += entry.key + " = " + entry.text; break;
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+int OpenSettingsFile(std::string_view fileName) {
+  CloseSettingsFile();
+  fileName = CutAtZero(fileName);
+  int fd = os_file::Open(fileName, os_file::OpenMode::kReadWriteExisting);
+  if (fd < 0) fd = os_file::Open(fileName, os_file::OpenMode::kReadExisting);
+  if (fd < 0) {
+    state.encoding = kEncodingBytes;
+    try {
+      state.pendingFileName = std::string(fileName);
+    } catch (const std::bad_alloc&) {
+    }
+    return 0;
+  }
+  state.file = fd;
+  try {
+    std::string content = ReadWholeFile(fd);
+    std::string_view bytes = content;
+    if (bytes.size() > 2 && bytes.substr(0, 3) == kByteOrderMark) {
+      bytes.remove_prefix(3);
+      state.encoding = kEncodingUtf8;
+    }
+    Parse(bytes, state.entries);
+  } catch (const std::bad_alloc&) {
+    state.entries.clear();
+    state.writeBack = false;
+  }
+  state.currentGroup = state.entries.end();
+  return 1;
+}
+
+int SelectSettingsGroup(std::string_view groupName) {
+  if (!state.Active()) {
+    state.pendingGroup.reset();
+    return 0;
+  }
+  groupName = CutAtZero(groupName);
+  if (groupName.empty()) {
+    state.currentGroup = state.entries.end();
+    // The section before the first group exists always; a missing group chosen earlier no
+    // longer applies, so its later writes do not append it.
+    state.pendingGroup.reset();
+    return 1;
+  }
+  std::string wanted = ToFileEncoding(groupName);
+  for (auto it = state.entries.begin(); it != state.entries.end(); ++it) {
+    if (it->kind == EntryKind::kGroup && SameIgnoringCase(it->text, wanted)) {
+      state.currentGroup = it;
+      state.pendingGroup.reset();
+      return 1;
+    }
+  }
+  try {
+    state.pendingGroup = std::move(wanted);
+  } catch (const std::bad_alloc&) {
+  }
+  return 0;
+}
+
+int32_t ReadSettingInt(std::string_view key, int32_t defaultValue) {
+  auto found = FindKey(key);
+  if (found == state.entries.end()) return defaultValue;
+  std::string_view value = found->text;
+  size_t at = 0;
+  while (at < value.size() && (IsBlank(value[at]) || (value[at] >= '\n' && value[at] <= '\r'))) ++at;
+  bool negative = false;
+  if (at < value.size() && (value[at] == '-' || value[at] == '+')) negative = value[at++] == '-';
+  // Out-of-range values clamp to the 32-bit limits instead of wrapping.
+  int64_t magnitude = 0;
+  for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at) {
+    magnitude = std::min<int64_t>(magnitude * 10 + (value[at] - '0'), int64_t{INT32_MAX} + 1);
+  }
+  int64_t result = negative ? -magnitude : magnitude;
+  return static_cast<int32_t>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
+}
+
+std::string ReadSettingText(std::string_view key, std::string_view defaultText) {
+  auto found = FindKey(key);
+  if (found == state.entries.end()) return std::string(CutAtZero(defaultText));
+  std::string_view value = found->text;
+  while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+  std::string text(value);
+  if (state.encoding == kEncodingUtf8) text = Utf8ToLatin1(value).value_or(std::string());
+  return std::string(TrimBlanks(text));
+}
+
+void WriteSettingInt(std::string_view key, int32_t value) {
+  WriteSetting(key, std::to_string(value));
+}
+
+void WriteSettingText(std::string_view key, std::string_view text) {
+  WriteSetting(key, ToFileEncoding(text));
+}
+
+void CloseSettingsFile() {
+  if (state.modified && state.file < 0 && state.pendingFileName) {
+    state.file = os_file::Open(*state.pendingFileName, os_file::OpenMode::kOpenOrCreate);
+  }
+  if (state.file >= 0 && state.modified && state.writeBack) {
+    try {
+      std::string text = BuildFileText();
+      // A file opened read-only refuses both steps; that failure is silent.
+      if (os_file::Seek(state.file, 0, 0) == 0) {
+        int64_t written = os_file::Write(state.file, text.data(), static_cast<int64_t>(text.size()));
+        os_file::Truncate(state.file, written);
+      }
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  os_file::Close(state.file);
+  state.file = -1;
+  state.pendingFileName.reset();
+  state.modified = false;
+  state.writeBack = true;
+  state.encoding = kEncodingBytes;
+  state.entries.clear();
+  state.currentGroup = state.entries.end();
+  state.pendingGroup.reset();
+}
