@@ -1,0 +1,42 @@
+#include "engine/sound/sound_decoder.h"
+
+#include <array>
+
+namespace {
+
+// The program registers one decoder; a few entries of room are plenty.
+constexpr size_t kRegistryCapacity = 4;
+
+struct DecoderRegistry {
+  std::array<const SoundDecoder*, kRegistryCapacity> decoders{};
+  size_t count = 0;
+};
+
+DecoderRegistry& Registry() {
+  static DecoderRegistry registry;
+  return registry;
+}
+
+}  // namespace
+
+bool RegisterSoundDecoder(const SoundDecoder* descriptor) {
+  DecoderRegistry& registry = Registry();
+  if (!descriptor || registry.count == kRegistryCapacity) return false;
+  registry.decoders[registry.count++] = descriptor;
+  return true;
+}
+
+DecoderObject* OpenWithRegisteredDecoder(const void* memory, size_t size) {
+  const DecoderRegistry& registry = Registry();
+  for (size_t i = 0; i < registry.count; ++i) {
+    const SoundDecoder* decoder = registry.decoders[i];
+    if (DecoderObject* object = decoder->open(nullptr, memory, size, 0)) {
+      object->descriptor = decoder;
+      object->file = nullptr;
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+void ResetSoundDecoders() { Registry() = DecoderRegistry{}; }

@@ -1,0 +1,163 @@
+#include "engine/sound/sound_loading.h"
+
+#include <bit>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "base/file.h"
+#include "engine/platform/platform.h"
+#include "engine/sound/ogg_decoder.h"
+#include "engine/sound/sound.h"
+#include "engine/sound/sound_decoder.h"
+
+namespace {
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+// What the device takes: up to eight channels at 100..200,000 Hz.
+constexpr int kMaxChannels = 8;
+constexpr uint32_t kMinRate = 100;
+constexpr uint32_t kMaxRate = 200000;
+
+struct DecodedSound {
+  std::vector<int16_t> pcm;   // interleaved
+  int channels = 0;
+  int rate = 0;
+  size_t Frames() const { return channels ? pcm.size() / static_cast<size_t>(channels) : 0; }
+};
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool DeviceTakes(int channels, uint32_t rate) {
+  return channels >= 1 && channels <= kMaxChannels && rate >= kMinRate && rate <= kMaxRate;
+}
+
+// The RIFF WAVE walk: "fmt " must be the chunk at byte 12; chunks then follow from the end
+// of the format chunk, each at its stated size plus 8, up to the first "data".
+bool DecodeWave(const uint8_t* data, size_t size, DecodedSound* sound) {
+  constexpr size_t kFormatStart = 20;
+  constexpr size_t kFormatFields = 16;
+  if (size < kFormatStart + kFormatFields || std::memcmp(data + 12, "fmt ", 4) != 0) return false;
+  const uint8_t* format = data + kFormatStart;
+  const uint32_t formatSize = Le32(data + 16);
+  uint16_t tag = Le16(format);
+  const uint16_t channels = Le16(format + 2);
+  const uint32_t rate = Le32(format + 4);
+  const uint16_t blockAlign = Le16(format + 12);
+  const uint16_t bits = Le16(format + 14);
+  // An extensible format block names its real format in the first word of its sub-format.
+  if (tag == kFormatExtensible && formatSize >= 40 && kFormatStart + 26 <= size) tag = Le16(format + 24);
+
+  const uint8_t* samples = nullptr;
+  size_t sampleBytes = 0;
+  uint64_t position = kFormatStart + static_cast<uint64_t>(formatSize);
+  while (position + 8 <= size) {
+    const uint8_t* chunk = data + position;
+    const uint32_t chunkSize = Le32(chunk + 4);
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      samples = chunk + 8;
+      // A stated size beyond the end of the data is cut to what is there.
+      sampleBytes = static_cast<size_t>(std::min<uint64_t>(chunkSize, size - position - 8));
+      break;
+    }
+    position += static_cast<uint64_t>(chunkSize) + 8;
+  }
+  if (!samples) return false;
+
+  // The device plays 8- and 16-bit PCM described consistently.
+  if (tag != kFormatPcm || (bits != 8 && bits != 16) || !DeviceTakes(channels, rate)) return false;
+  if (blockAlign != channels * (bits / 8)) return false;
+  const size_t frames = sampleBytes / blockAlign;
+  if (frames == 0) return false;
+  try {
+    sound->pcm.resize(frames * channels);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (size_t i = 0; i < sound->pcm.size(); ++i) {
+    sound->pcm[i] = bits == 8 ? static_cast<int16_t>((samples[i] - 128) * 256)
+                              : static_cast<int16_t>(Le16(samples + 2 * i));
+  }
+  sound->channels = channels;
+  sound->rate = static_cast<int>(rate);
+  return true;
+}
+
+// Decodes the whole sound, cut at kMaxDecodedBytes, with the first registered decoder that
+// accepts the data. The decoder is closed in every case.
+bool DecodeWithRegistry(const uint8_t* data, size_t size, DecodedSound* sound) {
+  DecoderObject* object = OpenWithRegisteredDecoder(data, size);
+  if (!object) return false;
+  const SoundDecoder& decoder = *object->descriptor;
+  const int channels = decoder.channels(object);
+  const int rate = decoder.rate(object);
+  const uint64_t frames = decoder.frames(object);
+  bool ok = DeviceTakes(channels, rate > 0 ? static_cast<uint32_t>(rate) : 0) && frames > 0;
+  if (ok) {
+    const uint64_t frameBytes = 2 * static_cast<uint64_t>(channels);
+    // The cap keeps whole frames.
+    const uint64_t bytes = std::min<uint64_t>(frames * frameBytes, kMaxDecodedBytes / frameBytes * frameBytes);
+    try {
+      sound->pcm.assign(bytes / 2, 0);   // what the decoder does not fill stays silent
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+    if (ok) {
+      decoder.read(object, sound->pcm.data(), bytes, 0, 0);
+      if constexpr (std::endian::native == std::endian::big) {
+        for (int16_t& sample : sound->pcm) {
+          const auto word = static_cast<uint16_t>(sample);
+          sample = static_cast<int16_t>(static_cast<uint16_t>((word >> 8) | (word << 8)));
+        }
+      }
+      sound->channels = channels;
+      sound->rate = rate;
+    }
+  }
+  decoder.close(object);
+  return ok;
+}
+
+}  // namespace
+
+void RegisterOggDecoder() {
+  static bool registered = false;
+  if (registered) return;
+  registered = RegisterSoundDecoder(OggSoundDecoder());
+}
+
+intptr_t SoundFromMemory(intptr_t number, const void* data, size_t size) {
+  if (!data || !SoundDeviceOpen() || number < -1) return 0;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  DecodedSound sound;
+  const bool decoded = size >= 4 && std::memcmp(bytes, "RIFF", 4) == 0
+                           ? DecodeWave(bytes, size, &sound)
+                           : DecodeWithRegistry(bytes, size, &sound);
+  if (!decoded) return 0;
+  const int sample = platform::CreateSample(sound.pcm.data(), sound.Frames(), sound.channels, sound.rate);
+  if (!sample) return 0;
+  return StoreLoadedSound(number, sample, static_cast<uint32_t>(sound.rate));
+}
+
+intptr_t LoadSoundFile(intptr_t number, const std::string& fileName) {
+  const int file = OpenFileForReading(-1, fileName);
+  if (!file) return 0;
+  const int64_t length = FileObjectLength(file);
+  std::vector<uint8_t> contents;
+  bool ok = length > 0 && length <= INT32_MAX;
+  if (ok) {
+    try {
+      contents.resize(static_cast<size_t>(length));
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  }
+  ok = ok && ReadBytes(file, contents.data(), static_cast<int32_t>(length)) == length;
+  CloseFileObject(file);
+  return ok ? SoundFromMemory(number, contents.data(), contents.size()) : 0;
+}
