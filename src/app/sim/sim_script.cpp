@@ -1,5 +1,6 @@
 #include "app/sim/sim_script.h"
 
+#include <bitset>
 #include <charconv>
 #include <sstream>
 
@@ -159,9 +160,15 @@ bool ParseSimScript(const std::string& script, std::vector<SimCommand>* commands
 
 std::vector<SimCommand> TakeDueCommands(SimScriptCursor* cursor, uint64_t frame) {
   std::vector<SimCommand> due;
-  while (cursor->next < cursor->commands.size() &&
-         cursor->commands[cursor->next].frame <= frame) {
-    due.push_back(cursor->commands[cursor->next]);
+  std::bitset<256> keysChanged;
+  while (cursor->next < cursor->commands.size()) {
+    const SimCommand& command = cursor->commands[cursor->next];
+    if (command.frame > frame) break;
+    if (command.kind == SimCommandKind::Key) {
+      if (keysChanged.test(static_cast<size_t>(command.a))) break;
+      keysChanged.set(static_cast<size_t>(command.a));
+    }
+    due.push_back(command);
     ++cursor->next;
   }
   return due;

@@ -38,7 +38,8 @@ struct SimScriptCursor {
   size_t next = 0;
 };
 
-// Hands out the commands due at `frame` (all not yet handed out with command.frame <= frame),
-// in script order.
+// Hands out the commands due at `frame` (not yet handed out, command.frame <= frame) in script
+// order, but stops before a second `key` command for the same key: a press and a release
+// applied in one go would never be seen held. The rest follow at the next call.
 std::vector<SimCommand> TakeDueCommands(SimScriptCursor* cursor, uint64_t frame);
 bool ScriptExhausted(const SimScriptCursor& cursor);
