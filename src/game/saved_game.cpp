@@ -56,10 +56,11 @@ uint32_t Crc32Of(std::string_view bytes) {
 void DrawProgressScreen(intptr_t title, int step) {
   const Catalogue& assets = Assets();
   AdvanceAnimationTick();
-  BeginDrawing(ScreenDrawTarget());
-  DrawBackdrop(0);
-  DrawSprite(assets.ProgressBackdrop, 0, 0);
-  EndDrawing();
+  if (BeginDrawing(ScreenDrawTarget())) {
+    DrawBackdrop(0);
+    DrawSprite(assets.ProgressBackdrop, 0, 0);
+    EndDrawing();
+  }
   Begin3D();
   DrawSprite3DOpaque(title, 256, 150);
   DrawSprite3DOpaque(assets.ProgressFrame, 384, 450);
