@@ -1,0 +1,164 @@
+// Explosions, the item and the ship's gauges.
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+#include "game/explosions.h"
+#include "game/items.h"
+#include "game/ship_display.h"
+
+namespace {
+
+using gametest::GameFixture;
+
+int FramesAlive(int motion) {
+  AddExplosion(500, 300, motion);
+  int frames = 0;
+  while (ListElementCount(*Game().ExplosionList) > 0 && frames < 1000) {
+    Begin3D();
+    UpdateExplosions();
+    End3D();
+    ++frames;
+  }
+  return frames;
+}
+
+TEST_F(GameFixture, ExplosionLives52FramesAndSpark9) {
+  EXPECT_EQ(FramesAlive(0), 52);
+  EXPECT_EQ(FramesAlive(2), 9);
+  EXPECT_EQ(FramesAlive(-2), 9);
+}
+
+TEST_F(GameFixture, SparksMoveByTheirMotion) {
+  FrameInput().AnimationTick = 0;
+  AddExplosion(100, 100, 3);    // falls 3 per frame
+  AddExplosion(200, 100, -2);   // stands
+  AddExplosion(300, 100, -1);   // drifts by HalfStep
+  for (int i = 0; i < 6; ++i) {
+    AdvanceAnimationTick();
+    UpdateExplosions();
+  }
+  std::vector<ExplosionRecord> e = Explosions();
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0].Y, 118);
+  EXPECT_EQ(e[1].Y, 100);
+  EXPECT_EQ(e[2].Y, 103);
+  EXPECT_EQ(e[0].Life, 255 - 6 * 30);
+}
+
+TEST_F(GameFixture, ExplosionAngleKeepsTheLow8Bits) {
+  for (int i = 0; i < 200; ++i) {
+    SeedRandomGenerator(static_cast<uint32_t>(i));
+    int32_t drawn = RandomUpTo(360);
+    SeedRandomGenerator(static_cast<uint32_t>(i));
+    ExplosionRecord* e = AddExplosion(0, 0, 0);
+    int expected = drawn < 128 ? drawn : drawn - 256;   // 128..255 negative, 256..360 0..104
+    EXPECT_EQ(e->Angle, expected) << drawn;
+  }
+}
+
+TEST_F(GameFixture, ItemEffectsClamp) {
+  struct Case {
+    int kind;
+    int score, shield;
+    int scoreAfter, shieldAfter;
+  };
+  const Case cases[] = {
+      {1, 7, 10, 12, 10},  {3, 0, 40, 0, 50}, {3, 0, 30, 0, 45},
+      {4, 3, 10, 0, 10},   {5, 7, 10, 0, 10}, {5, 17, 10, 7, 10},
+  };
+  for (const Case& c : cases) {
+    Game().Score = c.score;
+    Game().Shield = c.shield;
+    ApplyItemEffect(c.kind);
+    EXPECT_EQ(Game().Score, c.scoreAfter) << "kind " << c.kind;
+    EXPECT_EQ(Game().Shield, c.shieldAfter) << "kind " << c.kind;
+  }
+  ApplyItemEffect(2);
+  EXPECT_EQ(Game().DoubleScoreFrames, 500);
+  ApplyItemEffect(6);
+  EXPECT_EQ(Game().ReflectorFrames, 550);
+}
+
+TEST_F(GameFixture, ItemIsMadeInTheFirstFrameAndFalls) {
+  FrameInput().PointerX = 12;
+  Game().ItemY = 810;
+  UpdateItem();
+  EXPECT_EQ(Game().ItemY, -31);
+  EXPECT_GE(Game().ItemX, 12);
+  EXPECT_LE(Game().ItemX, 1012);
+  EXPECT_GE(Game().ItemKind, 1);
+  EXPECT_LE(Game().ItemKind, 6);
+  UpdateItem();
+  EXPECT_EQ(Game().ItemY, -30);
+}
+
+TEST_F(GameFixture, ItemTouchingTheShipIsAppliedAtOnce) {
+  FrameInput().PointerX = 512;
+  Game().ItemX = 512;
+  Game().ItemY = 690;
+  Game().ItemKind = 1;
+  Game().Score = 0;
+  UpdateItem();
+  EXPECT_EQ(Game().Score, 5);
+  EXPECT_EQ(Game().ItemY, -31);   // a new item at once, then moved
+
+  // Just above the ship's item shape (top 670): the 64-pixel box ends at 669.
+  Game().ItemX = 512;
+  Game().ItemY = 637;
+  Game().ItemKind = 1;
+  UpdateItem();
+  EXPECT_EQ(Game().Score, 5);
+  EXPECT_EQ(Game().ItemY, 638);
+}
+
+// Leftmost column of the colour in row y of the last drawing, or -1.
+int LeftmostColumn(int y, uint32_t rgb) {
+  const uint32_t* pixels = BackBufferPixels();
+  uint32_t want = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+  for (int x = 0; x < 1024; ++x) {
+    if ((pixels[y * 1024 + x] & 0xFFFFFF) == want) return x;
+  }
+  return -1;
+}
+
+TEST_F(GameFixture, GaugePositions) {
+  struct Case {
+    bool compact;
+    float hitPoints;
+    int shieldValue;
+    int hitPointBarX;
+    int shieldBarX;
+  };
+  const Case cases[] = {
+      {false, 100, 100, 770, 768},
+      {false, 50, 50, 897, 896},
+      {true, 100, 100, 898, 896},
+      {true, 50, 50, 961, 960},
+      {false, 0, 0, -1, -1},   // empty: drawn at 1024, off the screen
+  };
+  for (const Case& c : cases) {
+    SelectGaugeSize(c.compact);
+    ClearFrame(0);
+    Begin3D();
+    DrawHitPointGauge(768, -8, c.hitPoints);
+    DrawShieldGauge(768, 56, c.shieldValue);
+    End3D();
+    EXPECT_EQ(LeftmostColumn(10, gametest::kHitPointBarColour), c.hitPointBarX)
+        << c.compact << " " << c.hitPoints;
+    EXPECT_EQ(LeftmostColumn(80, gametest::kShieldBarColour), c.shieldBarX)
+        << c.compact << " " << c.shieldValue;
+  }
+}
+
+TEST_F(GameFixture, ShipWithSideCannonsFromLevelThree) {
+  for (int level : {2, 3}) {
+    Game().Level = level;
+    ClearFrame(0);
+    DrawShip(512, 710, 0);
+    // The cannons stand at x - 30 and x + 14, 8 below the reference y.
+    EXPECT_EQ(LeftmostColumn(725, 0x404040), level > 2 ? 482 : -1);
+    EXPECT_EQ(LeftmostColumn(700, 0x808080), 487);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "game/enemies.h"
+
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+#include "game/shots.h"
+
+namespace {
+
+using gametest::GameFixture;
+
+TEST(Toughness, FactorsAndExactRoundedProducts) {
+  struct Case {
+    int32_t base;
+    int32_t score;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {75, 0, 53},      // 0.7 one ulp above: 52.5000...1 rounds up
+      {50, 0, 35},      {25, 0, 18},     {50, 100, 35},   // 100 is not greater than 100
+      {50, 101, 38},    // 0.75 one ulp above: 37.5000...1 rounds up
+      {50, 501, 57},    // 1.15 x 50 = 57.49999...
+      {250, 501, 287},  // 287.49999...
+      {75, 451, 83},    // 1.1 x 75 = 82.50000...1
+      {25, 251, 23},    // 0.9 x 25 = 22.5000...06 rounds up
+      {150, 301, 143},  // 0.95 one ulp above: 142.50000...1
+      {200, 10000, 250},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScaleByToughness(c.base, ToughnessForScore(c.score)), c.expected)
+        << c.base << " at score " << c.score;
+  }
+  EXPECT_EQ(ToughnessForScore(0), 0.7000000000000001);
+  EXPECT_EQ(ToughnessForScore(600), 1.2);
+  EXPECT_EQ(ToughnessForScore(601), 1.25);
+  // Ties that are exact in binary go to the even neighbour.
+  EXPECT_EQ(ScaleByToughness(5, 0.5), 2);
+  EXPECT_EQ(ScaleByToughness(7, 0.5), 4);
+}
+
+TEST_F(GameFixture, NewEnemyStrengthAtScoreZero) {
+  Game().Score = 0;
+  UpdateToughness();
+  EnemyRecord* zero = SpawnEnemy(0);
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(zero->HitPoints, 35);
+  EXPECT_EQ(zero->Shield, 18);
+  EXPECT_EQ(zero->HitPointsMax, 35);
+  EXPECT_EQ(zero->ShieldMax, 18);
+  EXPECT_EQ(zero->Y, -75);
+  EXPECT_GE(zero->X, 25);
+  EXPECT_LE(zero->X, 999);
+  EnemyRecord* three = SpawnEnemy(3);
+  ASSERT_NE(three, nullptr);
+  EXPECT_EQ(three->HitPoints, 53);
+  EXPECT_EQ(three->Shield, 35);
+  EXPECT_EQ(three->PictureIndex, 4);
+  EXPECT_EQ(three->Weapon, 4);
+  EXPECT_EQ(three->Type, 3);
+  EXPECT_EQ(EnemyCount(), 2);
+}
+
+TEST_F(GameFixture, TypesOutsideTheTableAddNothing) {
+  EXPECT_EQ(SpawnEnemy(-1), nullptr);
+  EXPECT_EQ(SpawnEnemy(15), nullptr);
+  EXPECT_EQ(EnemyCount(), 0);
+  EXPECT_NE(SpawnEnemy(14), nullptr);
+  EXPECT_EQ(EnemyCount(), 1);
+}
+
+TEST_F(GameFixture, OrdinaryEnemyWrapsAndKeepsDamage) {
+  EnemyRecord* e = SpawnEnemy(0);
+  e->Y = 849;
+  e->HitPoints = 7;
+  e->Shield = 0;
+  UpdateEnemies();   // speed class 2: 851 > 850
+  ASSERT_EQ(EnemyCount(), 1);
+  EnemyRecord after = Enemies()[0];
+  EXPECT_EQ(after.Y, -100);
+  EXPECT_EQ(after.HitPoints, 7);
+  EXPECT_GE(after.X, 25);
+  EXPECT_LE(after.X, 999);
+}
+
+TEST_F(GameFixture, BossesAndVisitorsLeaveAtTheBottom) {
+  SpawnEnemy(14)->Y = 849;
+  SpawnEnemy(12)->Y = 851;   // speed class 0 moves by HalfStep, already past
+  EnemyRecord* stays = SpawnEnemy(1);
+  stays->Y = 849;            // speed 1: 850 is not past the edge
+  UpdateEnemies();
+  ASSERT_EQ(EnemyCount(), 1);
+  EXPECT_EQ(Enemies()[0].Type, 1);
+  EXPECT_EQ(Enemies()[0].Y, 850);
+}
+
+TEST_F(GameFixture, BossFiresEvery46FramesAndItsSecondWeaponEvery126) {
+  Game().Score = 500;
+  EnemyRecord* boss = SpawnEnemy(12);
+  boss->Y = 100;
+  std::vector<int> firstWeapon, secondWeapon;
+  for (int frame = 1; frame <= 260; ++frame) {
+    int before = ShotCount();
+    UpdateEnemies();
+    if (ShotCount() > before) {
+      ShotRecord last = Shots().back();
+      if (last.Kind == 3) firstWeapon.push_back(frame);
+      if (last.Kind == 0) secondWeapon.push_back(frame);
+    }
+  }
+  EXPECT_EQ(firstWeapon, (std::vector<int>{46, 92, 138, 184, 230}));
+  EXPECT_EQ(secondWeapon, (std::vector<int>{126, 252}));
+  for (const ShotRecord& s : Shots()) {
+    if (s.Kind == 3) {
+      EXPECT_EQ(s.FallSpeed, 2);
+      EXPECT_EQ(s.Damage, 15);
+      EXPECT_EQ(s.Homing, 0);
+    } else {
+      EXPECT_EQ(s.FallSpeed, 3);
+      EXPECT_EQ(s.Damage, 30);
+      EXPECT_EQ(s.Homing, 2);   // score above 490
+    }
+  }
+}
+
+TEST_F(GameFixture, WeaponsAddTheirShotsInOrder) {
+  EnemyRecord* e = SpawnEnemy(11);   // weapon 8, second weapon 1, speed class 1
+  e->X = 300;
+  e->Y = 200;
+  e->FireTimer = 90;
+  e->SecondTimer = 250;
+  UpdateEnemies();
+  std::vector<ShotRecord> shots = Shots();
+  ASSERT_EQ(shots.size(), 4u);
+  // The enemy moved to 201 before firing.
+  EXPECT_EQ(shots[0].X, 300);
+  EXPECT_EQ(shots[0].Y, 206);
+  EXPECT_EQ(shots[1].X, 290);
+  EXPECT_EQ(shots[2].X, 310);
+  EXPECT_EQ(shots[2].Y, 201);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(shots[i].Kind, 3);
+    EXPECT_EQ(shots[i].FallSpeed, 2);
+    EXPECT_EQ(shots[i].Damage, 15);
+  }
+  EXPECT_EQ(shots[3].Kind, 8);
+  EXPECT_EQ(shots[3].Damage, 25);
+  EXPECT_EQ(shots[3].Homing, 1);
+  EXPECT_EQ(shots[3].Y, 201);
+}
+
+TEST_F(GameFixture, VisitorNeverFires) {
+  EnemyRecord* v = SpawnEnemy(14);
+  v->Y = 0;
+  for (int i = 0; i < 300; ++i) UpdateEnemies();
+  EXPECT_EQ(ShotCount(), 0);
+}
+
+}  // namespace

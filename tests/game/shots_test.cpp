@@ -1,0 +1,285 @@
+#include "game/shots.h"
+
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+#include "game/enemies.h"
+#include "game/explosions.h"
+
+namespace {
+
+using gametest::GameFixture;
+
+EnemyRecord* PlaceEnemy(int type, int x, int y) {
+  EnemyRecord* e = SpawnEnemy(type);
+  e->X = x;
+  e->Y = y;
+  return e;
+}
+
+ShotRecord& ShotAt(int index) {
+  auto* node = Game().ShotList->first;
+  for (int i = 0; i < index; ++i) node = node->next;
+  return node->element;
+}
+
+TEST_F(GameFixture, TypeZeroEnemyTakesThreeLevelZeroShots) {
+  UpdateToughness();
+  PlaceEnemy(0, 300, 300);
+  FrameInput().PointerX = 300;
+  FrameInput().LeftPressFrames = 1;
+  const int expectedHitPoints[] = {33, 13};
+  for (int hit = 0; hit < 2; ++hit) {
+    HandlePlayerFire(300, 290 + 9, 0, 100, 0);   // one shot of damage 20 at (300, 290)
+    ASSERT_EQ(ShotCount(), 1);
+    EXPECT_EQ(Shots()[0].Damage, 20);
+    ResolveShotHits();
+    EXPECT_EQ(ShotCount(), 0);
+    ASSERT_EQ(EnemyCount(), 1);
+    EXPECT_EQ(Enemies()[0].HitPoints, expectedHitPoints[hit]);
+    EXPECT_EQ(Enemies()[0].Shield, 0);
+    // A spark at the shot that falls with the enemy.
+    ExplosionRecord spark = Explosions().back();
+    EXPECT_EQ(spark.Motion, 2);
+    EXPECT_EQ(spark.X, 300);
+    EXPECT_EQ(spark.Y, 286);
+  }
+  HandlePlayerFire(300, 299, 0, 100, 0);
+  ResolveShotHits();
+  EXPECT_EQ(Game().Score, 2);
+  ASSERT_EQ(EnemyCount(), 1);   // the replacement
+  EXPECT_EQ(Enemies()[0].Y, -75);
+  EXPECT_EQ(Enemies()[0].HitPoints, 35);
+  ExplosionRecord big = Explosions().back();
+  EXPECT_EQ(big.Motion, 0);
+  EXPECT_EQ(big.X, 300);
+  EXPECT_EQ(big.Y, 300);
+}
+
+TEST_F(GameFixture, EnemyShotTakesShieldFirstThenHitPoints) {
+  struct Case {
+    int shield;
+    int hitPoints;
+    int shieldAfter;
+    int hitPointsAfter;
+    int sparks;
+  };
+  const Case cases[] = {
+      {5, 100, 0, 90, 1},    // overflow into hit points, with a spark
+      {20, 100, 5, 100, 0},  // absorbed
+      {0, 10, 0, -5, 0},     // destroyed ship: no spark
+  };
+  for (const Case& c : cases) {
+    EmptyGameplayLists();
+    Game().Shield = c.shield;
+    Game().HitPoints = c.hitPoints;
+    Game().HitFlash = 0;
+    AddShot(512, 700, 3, 2, 15, 0);
+    ResolveShotHits();
+    EXPECT_EQ(Game().Shield, c.shieldAfter);
+    EXPECT_EQ(Game().HitPoints, c.hitPointsAfter);
+    EXPECT_EQ(Game().HitFlash, 255);
+    EXPECT_EQ(ShotCount(), 0);
+    ASSERT_EQ(ExplosionCount(), c.sparks);
+    if (c.sparks) {
+      EXPECT_EQ(Explosions()[0].Motion, -2);
+      EXPECT_EQ(Explosions()[0].X, 512);
+      EXPECT_EQ(Explosions()[0].Y, 716);
+    }
+  }
+}
+
+TEST_F(GameFixture, ShotBesideTheShipMisses) {
+  AddShot(512 + 29, 700, 1, 2, 5, 0);   // hit box from 537: the ship ends at 536
+  ResolveShotHits();
+  EXPECT_EQ(ShotCount(), 1);
+  EXPECT_EQ(Game().Shield, 50);
+}
+
+TEST_F(GameFixture, ReflectorSendsEnemyShotsBack) {
+  Game().ReflectorFrames = 10;
+  const int kinds[] = {2, 0, 7, 1};
+  const int reflected[] = {5, 10, 7, 4};
+  for (int kind : kinds) AddShot(512, 700, kind, 2, 10, kind == 0 ? 2 : 0);
+  ResolveShotHits();
+  ASSERT_EQ(ShotCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Shots()[i].Kind, reflected[i]);
+    EXPECT_EQ(Shots()[i].FallSpeed, -2);
+    EXPECT_EQ(Shots()[i].Damage, 10);
+  }
+  EXPECT_EQ(Shots()[1].Homing, 2);
+  EXPECT_EQ(Game().Shield, 50);
+  EXPECT_EQ(Game().HitFlash, 0);
+
+  // The reflected kind-5 shot now hits enemies like a player shot.
+  EmptyGameplayLists();
+  EnemyRecord* e = PlaceEnemy(0, 300, 300);
+  e->HitPoints = 5;
+  e->Shield = 0;
+  AddShot(512, 700, 2, 2, 10, 0);
+  ResolveShotHits();
+  ShotAt(0).X = 300;
+  ShotAt(0).Y = 290;
+  ResolveShotHits();
+  EXPECT_EQ(ShotCount(), 0);
+  EXPECT_EQ(Game().Score, 2);
+}
+
+TEST_F(GameFixture, MissileWithoutTargetFliesStraight) {
+  PlaceEnemy(0, 100, 581);   // Y - 20 = 561 is not above the missile at 560
+  AddShot(500, 560, 9, -1, 48, 2);
+  Begin3D();
+  UpdateShots();
+  End3D();
+  EXPECT_EQ(Shots()[0].X, 500);
+  EXPECT_EQ(Shots()[0].Y, 559);
+}
+
+TEST_F(GameFixture, RisingShotHomesOnNearestEnemyFirstInListOnTies) {
+  PlaceEnemy(0, 480, 300);
+  PlaceEnemy(0, 520, 300);
+  AddShot(500, 600, 9, -1, 48, 2);
+  UpdateShots();
+  EXPECT_EQ(Shots()[0].X, 498);
+
+  EmptyGameplayLists();
+  PlaceEnemy(0, 520, 300);
+  PlaceEnemy(0, 480, 300);
+  AddShot(500, 600, 9, -1, 48, 2);
+  UpdateShots();
+  EXPECT_EQ(Shots()[0].X, 502);
+}
+
+TEST_F(GameFixture, FallingHomingShotMayStepPastAndBack) {
+  FrameInput().PointerX = 512;
+  AddShot(511, 100, 7, 2, 20, 2);   // 511 -> 513 -> 511
+  AddShot(510, 100, 7, 2, 20, 2);   // 510 -> 512
+  AddShot(530, 100, 7, 2, 20, 2);   // 530 -> 528
+  UpdateShots();
+  EXPECT_EQ(Shots()[0].X, 511);
+  EXPECT_EQ(Shots()[1].X, 512);
+  EXPECT_EQ(Shots()[2].X, 528);
+  EXPECT_EQ(Shots()[0].Y, 102);
+}
+
+TEST_F(GameFixture, ShotsLeaveTheScreen) {
+  AddShot(100, 799, 1, 2, 5, 0);    // 801: gone
+  AddShot(200, 798, 1, 2, 5, 0);    // 800: stays
+  AddShot(300, -30, 4, -3, 20, 0);  // -33: gone
+  AddShot(400, -29, 4, -3, 20, 0);  // -32: stays
+  UpdateShots();
+  ASSERT_EQ(ShotCount(), 2);
+  EXPECT_EQ(Shots()[0].X, 200);
+  EXPECT_EQ(Shots()[1].X, 400);
+}
+
+TEST_F(GameFixture, VolleysByLevelAndOneVolleyPerClick) {
+  FrameInput().LeftPressFrames = 1;
+  HandlePlayerFire(500, 710, 3, 100, 0);
+  std::vector<ShotRecord> shots = Shots();
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[0].X, 500);
+  EXPECT_EQ(shots[0].Y, 701);
+  EXPECT_EQ(shots[0].Kind, 6);
+  EXPECT_EQ(shots[0].Damage, 30);
+  EXPECT_EQ(shots[1].X, 477);
+  EXPECT_EQ(shots[1].Y, 710);
+  EXPECT_EQ(shots[1].Kind, 4);
+  EXPECT_EQ(shots[1].Damage, 20);
+  EXPECT_EQ(shots[2].X, 523);
+  EXPECT_EQ(shots[2].FallSpeed, -3);
+
+  EmptyGameplayLists();
+  FrameInput().LeftPressFrames = 2;   // held: no new volley
+  HandlePlayerFire(500, 710, 11, 100, 0);
+  EXPECT_EQ(ShotCount(), 0);
+  FrameInput().LeftPressFrames = 1;
+  HandlePlayerFire(500, 710, 11, 100, 0);
+  ASSERT_EQ(ShotCount(), 3);
+  for (const ShotRecord& s : Shots()) EXPECT_EQ(s.Kind, 6);
+}
+
+TEST_F(GameFixture, MissilesRechargeEvery302FramesUpToThree) {
+  Game().Missiles = 0;
+  Game().MissileRecharge = 0;
+  for (int frame = 1; frame <= 301; ++frame) HandlePlayerFire(500, 710, 6, 100, 0);
+  EXPECT_EQ(Game().Missiles, 0);
+  EXPECT_EQ(Game().MissileRecharge, 301);
+  HandlePlayerFire(500, 710, 6, 100, 0);
+  EXPECT_EQ(Game().Missiles, 1);
+  EXPECT_EQ(Game().MissileRecharge, 0);
+
+  // With three in stock the counter stands still; firing one lets it go on from there.
+  Game().Missiles = 3;
+  Game().MissileRecharge = 100;
+  HandlePlayerFire(500, 710, 6, 100, 0);
+  EXPECT_EQ(Game().MissileRecharge, 100);
+  FrameInput().RightPressFrames = 1;
+  HandlePlayerFire(500, 710, 6, 100, 0);
+  EXPECT_EQ(Game().Missiles, 2);
+  EXPECT_EQ(Game().MissileRecharge, 101);
+  ShotRecord missile = Shots().back();
+  EXPECT_EQ(missile.Kind, 9);
+  EXPECT_EQ(missile.FallSpeed, -1);
+  EXPECT_EQ(missile.Damage, 48);
+  EXPECT_EQ(missile.Homing, 2);
+  EXPECT_EQ(missile.Y, 710);
+
+  // Below level 6 there are neither missiles nor recharge.
+  Game().MissileRecharge = 5;
+  HandlePlayerFire(500, 710, 5, 100, 0);
+  EXPECT_EQ(Game().Missiles, 2);
+  EXPECT_EQ(Game().MissileRecharge, 5);
+}
+
+TEST_F(GameFixture, DoubleScoreDoublesKillsButNotRamming) {
+  Game().DoubleScoreFrames = 10;
+  EnemyRecord* e = PlaceEnemy(0, 300, 300);
+  e->HitPoints = 1;
+  e->Shield = 0;
+  AddShot(300, 290, 4, -3, 20, 0);
+  ResolveShotHits();
+  EXPECT_EQ(Game().Score, 4);
+
+  EmptyGameplayLists();
+  EnemyRecord* rammer = PlaceEnemy(0, 512, 700);
+  rammer->HitPoints = 6;
+  rammer->Shield = 4;   // a quarter is 2.5: 47.5 rounds to the even 48
+  ResolveRamming();
+  EXPECT_EQ(Game().Score, 6);
+  EXPECT_EQ(Game().Shield, 48);
+  EXPECT_EQ(Game().HitFlash, 255);
+  ASSERT_EQ(EnemyCount(), 1);   // replaced
+  EXPECT_EQ(Enemies()[0].Y, -75);
+  EXPECT_EQ(Explosions().back().Motion, 0);
+}
+
+TEST_F(GameFixture, RammingOverflowsIntoHitPointsAndBossesAreNotReplaced) {
+  Game().Shield = 10;
+  EnemyRecord* boss = PlaceEnemy(12, 512, 650);
+  boss->HitPoints = 100;
+  boss->Shield = 40;    // 10 - 35 = -25
+  ResolveRamming();
+  EXPECT_EQ(Game().Shield, 0);
+  EXPECT_EQ(Game().HitPoints, 75);
+  EXPECT_EQ(Game().Score, 10);
+  EXPECT_EQ(EnemyCount(), 0);
+}
+
+TEST_F(GameFixture, ReplacementTakesTheDestroyedEnemysPlaceInTheList) {
+  PlaceEnemy(1, 100, 300);
+  EnemyRecord* middle = PlaceEnemy(0, 300, 300);
+  middle->HitPoints = 1;
+  middle->Shield = 0;
+  PlaceEnemy(1, 700, 300);
+  AddShot(300, 290, 4, -3, 20, 0);
+  ResolveShotHits();
+  std::vector<EnemyRecord> enemies = Enemies();
+  ASSERT_EQ(enemies.size(), 3u);
+  EXPECT_EQ(enemies[0].X, 100);
+  EXPECT_EQ(enemies[1].Y, -75);   // the replacement, where the destroyed one was
+  EXPECT_EQ(enemies[2].X, 700);
+}
+
+}  // namespace
