@@ -1,0 +1,135 @@
+// varnex-sim runs through the menu and the options screen; the settings file written at the
+// end holds what the screens set.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs varnex-sim in the folder with the script; answers its exit status.
+int RunSim(const fs::path& dir, const std::string& script) {
+  const fs::path scriptPath = dir / "run.script";
+  std::ofstream(scriptPath) << script;
+  const std::string command = std::string("'") + VARNEX_SIM_PATH + "' --dir '" + dir.string() +
+                              "' --seed 1 --max-frames 2000 --script '" + scriptPath.string() +
+                              "' > '" + (dir / "sim.log").string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Group, key and value of every line, in file order; every line must be written as
+// "[group]" or "key = value" and end with CR LF.
+std::vector<std::string> SettingsLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string group;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "line without CR LF";
+    if (end == std::string::npos) break;
+    const std::string line = text.substr(start, end - start);
+    start = end + 2;
+    if (line.size() > 1 && line.front() == '[' && line.back() == ']') {
+      group = line.substr(1, line.size() - 2);
+      continue;
+    }
+    const size_t eq = line.find(" = ");
+    EXPECT_NE(eq, std::string::npos) << line;
+    if (eq != std::string::npos) lines.push_back(group + "/" + line.substr(0, eq) + "=" + line.substr(eq + 3));
+  }
+  return lines;
+}
+
+std::string ScreenIn(const fs::path& json) {
+  std::smatch match;
+  const std::string text = ReadFile(json);
+  static const std::regex screen("\"screen\"\\s*:\\s*\"([a-z]*)\"");
+  return std::regex_search(text, match, screen) ? match[1].str() : "";
+}
+
+class OptionsRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!apptest::StagedDataPresent()) GTEST_SKIP() << "staged data folder missing";
+  }
+  apptest::WorkingFolder folder_;
+};
+
+// Pointer starts at (512, 350). The menu's first frame is frame 2 (frame 1 is the splash).
+TEST_F(OptionsRun, ArrowThenDefaultsThenBackThenEscape) {
+  const std::string script =
+      "@5 move 0 40\n"            // (512, 390): "optionen"
+      "@6 press left\n"
+      "@7 release left\n"
+      "@10 state options.json\n"
+      "@10 move -230 -54\n"       // (282, 336): right arrow of the music slider
+      "@11 press left\n"
+      "@41 release left\n"        // held for 30 frames
+      "@45 move 230 104\n"        // (512, 440): "standart"
+      "@46 press left\n"
+      "@47 release left\n"
+      "@50 move 0 200\n"          // (512, 640): "zurück"
+      "@51 press left\n"
+      "@52 release left\n"
+      "@56 state menu.json\n"
+      "@57 key 1 down\n"
+      "@59 key 1 up\n";
+  ASSERT_EQ(RunSim(folder_.Path(), script), 0) << ReadFile(folder_.Path() / "sim.log");
+  EXPECT_EQ(ScreenIn(folder_.Path() / "options.json"), "options");
+  EXPECT_EQ(ScreenIn(folder_.Path() / "menu.json"), "menu");
+  EXPECT_EQ(SettingsLines(ReadFile(folder_.Data() / "Optionen.ini")),
+            (std::vector<std::string>{"Sound/Musik=25", "Sound/Treffer=75", "Sound/Schuss=50",
+                                      "Sound/Klicks=25", "Menue/Eintrag1=0", "Menue/Eintrag2=0",
+                                      "Karten/Anzahl=7",
+                                      "Hintergrundmusik/Datei=Varnex Data\\RT_Musik.ogg"}));
+}
+
+// Without "standart" the arrows' steps reach the file; Escape leaves the options screen, a
+// second Escape the menu. The music slider goes up, the click slider clamps at 0.
+TEST_F(OptionsRun, ArrowStepsSurviveEscape) {
+  folder_.WriteSettings(
+      "[Sound]\r\nMusik = 25\r\nTreffer = 75\r\nSchuss = 50\r\nKlicks = 10\r\n"
+      "[Menue]\r\nEintrag1 = 1\r\nEintrag2 = 0\r\n[Karten]\r\nAnzahl = 7\r\n"
+      "[Hintergrundmusik]\r\nDatei = Varnex Data\\RT_Musik.ogg\r\n");
+  const std::string script =
+      "@5 move 0 40\n"
+      "@6 press left\n"
+      "@7 release left\n"
+      "@10 move -230 -54\n"       // (282, 336): music slider, right arrow
+      "@11 press left\n"
+      "@21 release left\n"        // 10 frames: 25 -> 35
+      "@25 move -208 200\n"       // (74, 536): click slider, left arrow
+      "@26 press left\n"
+      "@56 release left\n"        // 30 frames: 10 -> 0
+      "@60 key 1 down\n"
+      "@62 key 1 up\n"
+      "@66 state menu.json\n"
+      "@68 key 1 down\n"
+      "@70 key 1 up\n";
+  ASSERT_EQ(RunSim(folder_.Path(), script), 0) << ReadFile(folder_.Path() / "sim.log");
+  EXPECT_EQ(ScreenIn(folder_.Path() / "menu.json"), "menu");
+  EXPECT_EQ(SettingsLines(ReadFile(folder_.Data() / "Optionen.ini")),
+            (std::vector<std::string>{"Sound/Musik=35", "Sound/Treffer=75", "Sound/Schuss=50",
+                                      "Sound/Klicks=0", "Menue/Eintrag1=1", "Menue/Eintrag2=0",
+                                      "Karten/Anzahl=7",
+                                      "Hintergrundmusik/Datei=Varnex Data\\RT_Musik.ogg"}));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The splash stays on screen for 1500 ms of the clock and no longer than loading needs; the
+// menu starts with the pointer at (512, 350); the settings are written when the menu is left.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/catalogue.h"
+#include "app/frame_input.h"
+#include "app/screen.h"
+#include "app/startup.h"
+#include "app_fixture.h"
+#include "base/random.h"
+#include "base/system.h"
+#include "engine/input/keyboard.h"
+#include "engine/platform/headless.h"
+
+namespace {
+
+struct SplashRun {
+  std::map<uint64_t, uint32_t> presentedAt;   // frame -> tick count when presented
+  uint32_t firstMenuPoll = 0;
+  int pointerX = -1;
+  int pointerY = -1;
+};
+
+// Runs the whole program; `slowLoading` ms pass on the clock while the assets load. Escape is
+// pressed on the first menu frame and let go on the second.
+SplashRun RunProgram(uint32_t slowLoading) {
+  SplashRun run;
+  headless::Reset();
+  SeedRandomGenerator(1);
+  SetCurrentScreen("");
+  bool loadingDone = false;
+  headless::SetPresentHook([&](uint64_t frame) {
+    run.presentedAt[frame] = SystemTickCount();
+    if (frame == 2) {
+      run.pointerX = FrameInput().PointerX;
+      run.pointerY = FrameInput().PointerY;
+    }
+  });
+  headless::SetPumpHook([&](uint64_t frame) {
+    // The poll right after loading (the splash is the only presented frame so far).
+    if (frame == 1 && !loadingDone && std::string(CurrentScreen()).empty() && !Assets().UniversePictures.empty()) {
+      loadingDone = true;
+      headless::SetTickCount(SystemTickCount() + slowLoading);
+    }
+    if (std::string(CurrentScreen()) == "menu" && run.firstMenuPoll == 0) run.firstMenuPoll = SystemTickCount();
+    if (frame == 2) headless::InjectKey(kKeyEscape, true);
+    if (frame == 3) headless::InjectKey(kKeyEscape, false);
+  });
+  EXPECT_EQ(StartUp(), 0);
+  headless::SetPumpHook(nullptr);
+  headless::SetPresentHook(nullptr);
+  return run;
+}
+
+TEST(StartUp, SplashShowsAtLeast1500MsAndNoLongerWhenLoadingIsFast) {
+  apptest::WorkingFolder folder;
+  const SplashRun run = RunProgram(0);
+  ASSERT_TRUE(run.presentedAt.count(1));
+  ASSERT_NE(run.firstMenuPoll, 0u);
+  const uint32_t splashShown = run.presentedAt.at(1);
+  EXPECT_GE(run.firstMenuPoll - splashShown, 1500u);
+  EXPECT_LE(run.firstMenuPoll - splashShown, 1500u + 17u);
+  EXPECT_EQ(run.pointerX, 512);
+  EXPECT_EQ(run.pointerY, 350);
+}
+
+TEST(StartUp, SlowLoadingShowsTheMenuAsSoonAsLoadingEnds) {
+  apptest::WorkingFolder folder;
+  const SplashRun run = RunProgram(4000);
+  ASSERT_TRUE(run.presentedAt.count(1));
+  const uint32_t splashShown = run.presentedAt.at(1);
+  EXPECT_GE(run.firstMenuPoll - splashShown, 4000u);
+  EXPECT_LE(run.firstMenuPoll - splashShown, 4000u + 17u);
+}
+
+// Leaving the menu writes the eight settings even when the file was missing.
+TEST(StartUp, LeavingTheMenuWritesTheSettingsFile) {
+  apptest::WorkingFolder folder;
+  folder.WriteSettings("");
+  RunProgram(0);
+  std::ifstream in(folder.Data() / "Optionen.ini", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "[Sound]\r\nMusik = 0\r\nTreffer = 0\r\nSchuss = 0\r\nKlicks = 0\r\n"
+            "[Menue]\r\nEintrag1 = 0\r\nEintrag2 = 0\r\n"
+            "[Karten]\r\nAnzahl = 0\r\n"
+            "[Hintergrundmusik]\r\nDatei = Varnex Data\\RT_Musik.ogg\r\n");
+}
+
+}  // namespace
