@@ -1,0 +1,95 @@
+// The cost of one frame of play, logic and drawing together, on the headless backend, in a
+// busy scene: 12 enemies and a boss, 150 shots and 30 explosions.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/frame_input.h"
+#include "app/startup.h"
+#include "base/random.h"
+#include "engine/platform/headless.h"
+#include "game/enemies.h"
+#include "game/explosions.h"
+#include "game/game_state.h"
+#include "game/play_game.h"
+#include "game/shots.h"
+
+namespace {
+
+// The data folder (backdrops) lives in the staged game folder: VARNEX_GAME_DIR names it, or
+// it is found from the build folder; without it the frame has no backdrop to draw.
+void EnterGameFolder() {
+  std::error_code error;
+  if (const char* dir = std::getenv("VARNEX_GAME_DIR")) {
+    std::filesystem::current_path(dir, error);
+    return;
+  }
+  for (const char* dir : {".", "game", "../game", "build/game"}) {
+    if (std::filesystem::exists(std::filesystem::path(dir) / "Varnex Data", error)) {
+      std::filesystem::current_path(dir, error);
+      return;
+    }
+  }
+}
+
+void StartEngineOnce() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  EnterGameFolder();
+  SeedRandomGenerator(7);
+  PrepareGame();
+}
+
+// Refills the scene to its size; the frame itself destroys, replaces and moves things.
+void BuildScene() {
+  GameState& game = Game();
+  EmptyGameplayLists();
+  SetNewGameValues();
+  game.HitPoints = 1 << 30;   // the ship survives every frame of the run
+  game.Score = 400;
+  game.Level = 4;
+  game.NextBossScore = 1 << 30;
+  game.SpawnStage = 12;
+  game.ItemY = 100;
+  game.ItemX = 100;
+  game.ItemKind = 1;
+  UpdateToughness();
+  for (int i = 0; i < 12; ++i) {
+    EnemyRecord* e = SpawnEnemy(i);
+    e->X = 60 + 80 * i;
+    e->Y = 80 + 30 * (i % 5);
+  }
+  EnemyRecord* boss = SpawnEnemy(12);
+  boss->X = 512;
+  boss->Y = 150;
+  for (int i = 0; i < 150; ++i) {
+    bool falling = i % 2 == 0;
+    AddShot(30 + (i * 37) % 960, 250 + (i * 53) % 400, falling ? 1 + i % 3 : 4 + i % 3,
+            falling ? 2 : -3, 10, i % 10 == 0 ? 1 : 0);
+  }
+  for (int i = 0; i < 30; ++i) AddExplosion(40 + 33 * i, 200 + (i * 71) % 400, i % 3 == 0 ? 0 : 2);
+}
+
+void BM_PlayFrame(benchmark::State& state) {
+  StartEngineOnce();
+  PlayLoop loop;
+  int framesSinceBuild = 0;
+  BuildScene();
+  for (auto _ : state) {
+    if (++framesSinceBuild > 20) {
+      state.PauseTiming();
+      BuildScene();
+      framesSinceBuild = 1;
+      state.ResumeTiming();
+    }
+    PlayFrame(loop);
+  }
+  state.counters["enemies"] = ListElementCount(*Game().EnemyList);
+  state.counters["shots"] = ListElementCount(*Game().ShotList);
+  state.counters["explosions"] = ListElementCount(*Game().ExplosionList);
+}
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
