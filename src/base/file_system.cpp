@@ -1,5 +1,6 @@
 #include "base/file_system.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -54,6 +55,18 @@ int SetFileAttributesByName(std::string_view fileName, uint32_t /*attributes*/) 
   if (path.empty()) return 0;
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 ? 1 : 0;
+}
+
+int ReplaceFileByName(std::string_view sourceName, std::string_view targetName) {
+  std::string source = os_file::NativePath(sourceName);
+  std::string target = os_file::NativePath(targetName);
+  if (source.empty() || target.empty()) return 0;
+  int fd = os_file::Open(sourceName, os_file::OpenMode::kReadExisting);
+  if (fd < 0) return 0;
+  bool synced = ::fsync(fd) == 0;
+  os_file::Close(fd);
+  if (!synced) return 0;
+  return std::rename(source.c_str(), target.c_str()) == 0 ? 1 : 0;
 }
 
 uint32_t FileCRC32(std::string_view fileName) {

@@ -24,5 +24,9 @@ int CopyFileByName(std::string_view sourceName, std::string_view targetName);
 int DeleteFileByName(std::string_view fileName);
 // Nonzero when the file exists; the attribute bits have no effect on this platform.
 int SetFileAttributesByName(std::string_view fileName, uint32_t attributes);
+// Puts the source file in the target's place in one step: the source's bytes are flushed to
+// the disk first, then it is renamed over the target (which may exist). Used for writes that a
+// crash must not leave half done. Nonzero on success.
+int ReplaceFileByName(std::string_view sourceName, std::string_view targetName);
 // CRC-32 (IEEE 802.3, as zlib) of the whole file; 0 when it cannot be opened.
 uint32_t FileCRC32(std::string_view fileName);

@@ -66,3 +66,17 @@ TEST_F(FileSystemTest, Crc32MatchesZlibAcrossBlocks) {
     EXPECT_EQ(FileCRC32("block.bin"), static_cast<uint32_t>(expected)) << size;
   }
 }
+
+TEST_F(FileSystemTest, ReplaceRenamesOverTheTarget) {
+  std::filesystem::create_directory("Varnex Data");
+  WriteRaw("Varnex Data/Highscore.dat", "old");
+  WriteRaw("Varnex Data/Highscore.dat.new", "new");
+  EXPECT_NE(ReplaceFileByName("Varnex Data\\Highscore.dat.new", "Varnex Data\\Highscore.dat"), 0);
+  EXPECT_EQ(ReadRaw("Varnex Data/Highscore.dat"), "new");
+  EXPECT_EQ(FileSizeByName("Varnex Data\\Highscore.dat.new"), -1);
+  EXPECT_EQ(ReplaceFileByName("missing", "Varnex Data\\Highscore.dat"), 0);
+  EXPECT_EQ(ReadRaw("Varnex Data/Highscore.dat"), "new");
+  WriteRaw("fresh.new", "x");
+  EXPECT_NE(ReplaceFileByName("fresh.new", "fresh.dat"), 0);   // no target yet
+  EXPECT_EQ(ReadRaw("fresh.dat"), "x");
+}
