@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <bitset>
 
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/sdl_keymap.h"
@@ -15,6 +16,10 @@ struct SdlInput {
   bool focus = false;
   bool quit = false;
   std::array<uint8_t, 256> keys{};
+  // A key pressed and let go within one pump stays held until the next pump, so that a
+  // snapshot per frame still sees a quick tap.
+  std::bitset<256> pressedThisPump;
+  std::bitset<256> releaseAtNextPump;
   std::array<std::string, 256> keyText;
   int lastKeyDown = 0;           // the key whose press the next text event belongs to
   bool returnSwallowed = false;  // Return of an Alt+Enter, kept from the game until let go
@@ -28,6 +33,8 @@ SdlInput& Input() {
 
 void ForgetHeldInput(SdlInput& in) {
   in.keys.fill(0);
+  in.pressedThisPump.reset();
+  in.releaseAtNextPump.reset();
   in.mouseEvents.clear();
   in.lastKeyDown = 0;
   in.returnSwallowed = false;
@@ -56,8 +63,14 @@ void OnKey(SdlInput& in, const SDL_KeyboardEvent& key) {
   if (down) {
     in.keyText[code].clear();   // a key that types nothing has no text
     in.lastKeyDown = code;
+    in.pressedThisPump.set(code);
+    in.releaseAtNextPump.reset(code);
+    in.keys[code] = 1;
+  } else if (in.pressedThisPump.test(code)) {
+    in.releaseAtNextPump.set(code);
+  } else {
+    in.keys[code] = 0;
   }
-  in.keys[code] = down ? 1 : 0;
 }
 
 void OnWindowEvent(SdlInput& in, const SDL_WindowEvent& window) {
@@ -119,6 +132,11 @@ namespace platform {
 void PumpEvents() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   SdlInput& in = Input();
+  for (int code = 0; code < 256; ++code) {
+    if (in.releaseAtNextPump.test(code)) in.keys[code] = 0;
+  }
+  in.releaseAtNextPump.reset();
+  in.pressedThisPump.reset();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {

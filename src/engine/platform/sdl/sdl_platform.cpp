@@ -10,19 +10,22 @@
 
 namespace {
 
-// Frames are paced to at most 60 per second. A present interval below kFastInterval means
-// vsync is not holding presents to a refresh of at most ~70 Hz (not honoured, or a faster
-// monitor); after kFastIntervalsForPacer such intervals the pacer takes over for good.
+// Frames are paced to at most 60 per second. Vsync alone does that on a 60 Hz monitor; the
+// pacer takes over when the presents of a measuring window come faster than kPacerBelow apart
+// on average (vsync not honoured, or a faster monitor). A rate near 60 Hz that vsync holds
+// (Xvfb paces at about 62) cannot be phase-locked to a 60 Hz schedule without dropping
+// frames, so there the pacer also switches vsync off and paces alone.
 constexpr double kFramePeriodSeconds = 1.0 / 60.0;
-constexpr double kFastIntervalSeconds = 0.014;
-constexpr int kFastIntervalsForPacer = 3;
-constexpr int kWarmUpPresents = 10;   // presents right after opening may return early
+constexpr double kPacerBelowSeconds = 0.0163;
+constexpr double kNearSixtyAboveSeconds = 0.0140;
+constexpr int kWarmUpPresents = 10;      // presents right after opening may return early
+constexpr int kMeasuringWindow = 30;     // presents per measurement
 
 struct Pacer {
-  uint64_t lastPresent = 0;   // performance counter after the previous present
   uint64_t deadline = 0;      // earliest counter for the next present (pacer on)
+  uint64_t windowStart = 0;   // counter at the start of the measuring window
   int presents = 0;
-  int fastIntervals = 0;
+  int windowPresents = 0;
   bool on = false;
 };
 
@@ -96,15 +99,22 @@ void PaceBeforePresent(Pacer& pacer) {
   pacer.deadline += period;
 }
 
-void MeasureAfterPresent(Pacer& pacer) {
+void MeasureAfterPresent(Pacer& pacer, SDL_Renderer* renderer) {
+  if (pacer.on) return;
   const uint64_t now = SDL_GetPerformanceCounter();
-  const double interval = static_cast<double>(now - pacer.lastPresent) /
-                          static_cast<double>(SDL_GetPerformanceFrequency());
-  if (pacer.lastPresent != 0 && ++pacer.presents > kWarmUpPresents && !pacer.on &&
-      interval < kFastIntervalSeconds && ++pacer.fastIntervals >= kFastIntervalsForPacer) {
-    pacer.on = true;
+  if (++pacer.presents <= kWarmUpPresents) {
+    pacer.windowStart = now;
+    return;
   }
-  pacer.lastPresent = now;
+  if (++pacer.windowPresents < kMeasuringWindow) return;
+  const double meanInterval = static_cast<double>(now - pacer.windowStart) /
+                              static_cast<double>(SDL_GetPerformanceFrequency()) /
+                              kMeasuringWindow;
+  pacer.windowStart = now;
+  pacer.windowPresents = 0;
+  if (meanInterval >= kPacerBelowSeconds) return;   // vsync at <= 60 Hz, or a slow frame
+  pacer.on = true;
+  if (meanInterval >= kNearSixtyAboveSeconds) SDL_RenderSetVSync(renderer, 0);
 }
 
 }  // namespace
@@ -266,7 +276,7 @@ void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
   SDL_RenderCopy(v.renderer, v.texture, nullptr, nullptr);
   PaceBeforePresent(v.pacer);
   SDL_RenderPresent(v.renderer);
-  MeasureAfterPresent(v.pacer);
+  MeasureAfterPresent(v.pacer, v.renderer);
 }
 
 }  // namespace platform
