@@ -1,0 +1,287 @@
+#include "engine/gfx/image.h"
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+
+#include "base/file.h"
+#include "base/object_table.h"
+#include "engine/gfx/image_decoders.h"
+
+namespace {
+
+struct ImageObject {
+  std::unique_ptr<NativeImage> native;
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint8_t bitsPerPixel = 0;
+  uint8_t flags = 0;
+};
+
+struct ImageState {
+  std::optional<ObjectTable<ImageObject>> table;
+  std::unordered_set<const NativeImage*> live;
+};
+
+ImageState& State() {
+  static ImageState state;
+  return state;
+}
+
+void ForgetNative(ImageObject& object) {
+  if (object.native) State().live.erase(object.native.get());
+}
+
+uint32_t Read16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
+uint32_t Read32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+uint32_t Premultiply(uint32_t rgb, uint32_t alpha) {
+  if (alpha == 0) return 0;
+  if (alpha == 255) return 0xFF000000u | (rgb & 0xFFFFFF);
+  auto mul = [alpha](uint32_t c) {
+    uint32_t t = c * alpha + 0x80;
+    return (t + (t >> 8)) >> 8;
+  };
+  return alpha << 24 | mul((rgb >> 16) & 0xFF) << 16 | mul((rgb >> 8) & 0xFF) << 8 | mul(rgb & 0xFF);
+}
+
+std::unique_ptr<NativeImage> FromDecoded(const DecodedPicture& picture) {
+  auto image = std::make_unique<NativeImage>();
+  image->kind = NativeImage::Bitmap;
+  image->width = picture.width;
+  image->height = picture.height;
+  image->bitsPerPixel = picture.hasAlpha ? 32 : 24;
+  image->colours.resize(static_cast<size_t>(picture.width) * picture.height);
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* row = picture.Row(y);
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* px = row + x * picture.bytesPerPixel;
+      image->colours[static_cast<size_t>(y) * picture.width + x] =
+          uint32_t{px[2]} << 16 | uint32_t{px[1]} << 8 | px[0];
+    }
+  }
+  return image;
+}
+
+// An icon image from a directory entry's data: a PNG or a bitmap of twice the height (colour
+// rows, then the 1-bit transparency mask).
+std::unique_ptr<NativeImage> IconFromEntry(const uint8_t* data, size_t size) {
+  DecodedPicture picture;
+  if (size >= 8 && data[0] == 0x89 && data[1] == 'P') {
+    if (!DecodeWithDecoders(data, size, &picture)) return nullptr;
+    auto icon = std::make_unique<NativeImage>();
+    icon->kind = NativeImage::Icon;
+    icon->width = picture.width;
+    icon->height = picture.height;
+    icon->bitsPerPixel = 32;
+    icon->colours.resize(static_cast<size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        const uint8_t* px = picture.Row(y) + x * picture.bytesPerPixel;
+        uint32_t rgb = uint32_t{px[2]} << 16 | uint32_t{px[1]} << 8 | px[0];
+        icon->colours[static_cast<size_t>(y) * picture.width + x] =
+            Premultiply(rgb, picture.hasAlpha ? px[3] : 255);
+      }
+    }
+    return icon;
+  }
+  if (size < 40) return nullptr;
+  uint32_t headerSize = Read32(data);
+  int32_t width = static_cast<int32_t>(Read32(data + 4));
+  int32_t doubleHeight = static_cast<int32_t>(Read32(data + 8));
+  uint32_t bits = Read16(data + 14);
+  uint32_t compression = Read32(data + 16);
+  uint32_t coloursUsed = Read32(data + 32);
+  int32_t height = doubleHeight / 2;
+  if (headerSize < 40 || headerSize > size || compression != 0 || width <= 0 || height <= 0 ||
+      width > 1024 || height > 1024) {
+    return nullptr;
+  }
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return nullptr;
+  size_t paletteEntries = 0;
+  if (bits <= 8) paletteEntries = (coloursUsed == 0 || coloursUsed > (1u << bits)) ? (1u << bits) : coloursUsed;
+  size_t offset = headerSize + paletteEntries * 4;
+  size_t colourRow = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+  size_t maskRow = ((static_cast<size_t>(width) + 31) / 32) * 4;
+  size_t colourBytes = colourRow * static_cast<size_t>(height);
+  if (offset > size || colourBytes > size - offset) return nullptr;
+  const uint8_t* colourData = data + offset;
+  // The mask may be missing from 32-bit icons, which carry their own alpha.
+  bool hasMask = maskRow * static_cast<size_t>(height) <= size - offset - colourBytes;
+  const uint8_t* maskData = colourData + colourBytes;
+  const uint8_t* palette = data + headerSize;
+
+  auto icon = std::make_unique<NativeImage>();
+  icon->kind = NativeImage::Icon;
+  icon->width = width;
+  icon->height = height;
+  icon->bitsPerPixel = static_cast<int>(bits);
+  icon->colours.resize(static_cast<size_t>(width) * height);
+  bool anyAlpha = false;
+  if (bits == 32) {
+    for (int32_t y = 0; y < height && !anyAlpha; ++y) {
+      const uint8_t* row = colourData + colourRow * static_cast<size_t>(y);
+      for (int32_t x = 0; x < width; ++x) anyAlpha |= row[4 * x + 3] != 0;
+    }
+  }
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = colourData + colourRow * static_cast<size_t>(height - 1 - y);
+    const uint8_t* mask = maskData + maskRow * static_cast<size_t>(height - 1 - y);
+    for (int32_t x = 0; x < width; ++x) {
+      uint32_t rgb = 0;
+      uint32_t alpha = 255;
+      auto fromPalette = [&](uint32_t index) {
+        const uint8_t* entry = palette + 4 * index;
+        return index < paletteEntries ? (uint32_t{entry[2]} << 16 | uint32_t{entry[1]} << 8 | entry[0]) : 0u;
+      };
+      switch (bits) {
+        case 1: rgb = fromPalette((row[x >> 3] >> (7 - (x & 7))) & 1); break;
+        case 4: rgb = fromPalette((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15); break;
+        case 8: rgb = fromPalette(row[x]); break;
+        case 24: rgb = uint32_t{row[3 * x + 2]} << 16 | uint32_t{row[3 * x + 1]} << 8 | row[3 * x]; break;
+        case 32:
+          rgb = uint32_t{row[4 * x + 2]} << 16 | uint32_t{row[4 * x + 1]} << 8 | row[4 * x];
+          if (anyAlpha) alpha = row[4 * x + 3];
+          break;
+      }
+      if (!anyAlpha && hasMask && ((mask[x >> 3] >> (7 - (x & 7))) & 1) != 0) alpha = 0;
+      icon->colours[static_cast<size_t>(y) * width + x] = Premultiply(rgb, alpha);
+    }
+  }
+  return icon;
+}
+
+bool IsIconData(const uint8_t* data, size_t size) {
+  return size >= 6 && Read16(data) == 0 && Read16(data + 2) == 1 && Read16(data + 4) > 0 &&
+         size >= 6 + 16 * size_t{Read16(data + 4)};
+}
+
+// Among the entries of the first entry's size, the one with the most bits per pixel (the
+// earliest on ties).
+std::unique_ptr<NativeImage> IconFromFile(const uint8_t* data, size_t size) {
+  uint32_t count = Read16(data + 4);
+  const uint8_t* first = data + 6;
+  const uint8_t* chosen = first;
+  for (uint32_t i = 1; i < count; ++i) {
+    const uint8_t* entry = data + 6 + 16 * i;
+    if (entry[0] == first[0] && entry[1] == first[1] && Read16(entry + 6) > Read16(chosen + 6)) {
+      chosen = entry;
+    }
+  }
+  uint32_t length = Read32(chosen + 8);
+  uint32_t offset = Read32(chosen + 12);
+  if (offset > size || length > size - offset) return nullptr;
+  return IconFromEntry(data + offset, length);
+}
+
+std::unique_ptr<NativeImage> FromBitmap(const uint8_t* data, size_t size, bool fromFile) {
+  BitmapPicture bitmap;
+  if (!ReadBitmapPicture(data, size, &bitmap)) return nullptr;
+  auto image = std::make_unique<NativeImage>();
+  image->width = bitmap.width;
+  image->height = bitmap.height;
+  // From memory the picture becomes a 32-bit bitmap; a file keeps its depth, except that
+  // palette files become device bitmaps of the display's 32 bits.
+  image->bitsPerPixel = (!fromFile || bitmap.bitsPerPixel <= 8) ? 32 : bitmap.bitsPerPixel;
+  image->colours = std::move(bitmap.pixels);
+  return image;
+}
+
+intptr_t StoreImage(intptr_t number, const uint8_t* data, size_t size, bool fromFile) {
+  ImageState& s = State();
+  if (!s.table || number < -1 || number >= kFirstObjectHandle) return 0;
+  int id = 0;
+  ImageObject* object = s.table->Create(static_cast<int>(number), &id);
+  if (object == nullptr) return 0;
+  std::unique_ptr<NativeImage> native;
+  if (data != nullptr && size > 0) {
+    if (IsBitmapData(data, size)) {
+      native = FromBitmap(data, size, fromFile);
+    } else if (IsIconData(data, size)) {
+      native = IconFromFile(data, size);
+    } else {
+      DecodedPicture picture;
+      if (DecodeWithDecoders(data, size, &picture)) native = FromDecoded(picture);
+    }
+  }
+  if (!native || native->width > 0xFFFF || native->height > 0xFFFF) {
+    s.table->Free(id);
+    return 0;
+  }
+  object->width = static_cast<uint16_t>(native->width);
+  object->height = static_cast<uint16_t>(native->height);
+  object->bitsPerPixel = static_cast<uint8_t>(native->bitsPerPixel);
+  object->flags = 0;
+  object->native = std::move(native);
+  s.live.insert(object->native.get());
+  return id >= kFirstObjectHandle ? id : reinterpret_cast<intptr_t>(object->native.get());
+}
+
+ImageObject* Find(intptr_t image) {
+  ImageState& s = State();
+  if (!s.table || image < INT32_MIN || image > INT32_MAX) return nullptr;
+  return s.table->Find(static_cast<int>(image));
+}
+
+}  // namespace
+
+void InitImageLibrary() {
+  ImageState& s = State();
+  if (!s.table) s.table.emplace(16, -1, ForgetNative);
+}
+
+intptr_t ImageFromMemory(intptr_t number, const void* data, size_t size) {
+  return StoreImage(number, static_cast<const uint8_t*>(data), size, false);
+}
+
+intptr_t LoadImageFile(intptr_t number, const std::string& fileName) {
+  int file = OpenFileForReading(-1, fileName);
+  if (file == 0) return 0;
+  int64_t length = FileObjectLength(file);
+  std::vector<uint8_t> bytes;
+  if (length > 0 && length < INT32_MAX) {
+    bytes.resize(static_cast<size_t>(length));
+    bytes.resize(static_cast<size_t>(std::max(0, ReadBytes(file, bytes.data(), static_cast<int32_t>(length)))));
+  }
+  CloseFileObject(file);
+  return StoreImage(number, bytes.data(), bytes.size(), true);
+}
+
+intptr_t ImageHandle(intptr_t image) {
+  ImageObject* object = Find(image);
+  return object ? reinterpret_cast<intptr_t>(object->native.get()) : 0;
+}
+
+void FreeImage(intptr_t image) {
+  ImageState& s = State();
+  if (image == -1 || !s.table || image < INT32_MIN || image > INT32_MAX) return;
+  s.table->Free(static_cast<int>(image));
+}
+
+void FreeAllImages() {
+  ImageState& s = State();
+  if (s.table) s.table->FreeAll();
+}
+
+const NativeImage* FindNativeImage(intptr_t nativeImage) {
+  const auto* image = reinterpret_cast<const NativeImage*>(nativeImage);
+  return State().live.count(image) ? image : nullptr;
+}
+
+int ImageWidth(intptr_t image) {
+  ImageObject* object = Find(image);
+  return object ? object->width : 0;
+}
+
+int ImageHeight(intptr_t image) {
+  ImageObject* object = Find(image);
+  return object ? object->height : 0;
+}
+
+int ImageBitsPerPixel(intptr_t image) {
+  ImageObject* object = Find(image);
+  return object ? object->bitsPerPixel : 0;
+}

@@ -1,0 +1,267 @@
+#include "engine/gfx/sprite_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// x * a / 255 rounded, for each of the four bytes of x.
+inline uint32_t MulBytes(uint32_t x, uint32_t a) {
+  uint32_t lo = (x & 0x00FF00FFu) * a + 0x00800080u;
+  lo = ((lo + ((lo >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  uint32_t hi = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
+  hi = (hi + ((hi >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return lo | hi;
+}
+
+// Per-byte saturating add.
+inline uint32_t AddBytes(uint32_t a, uint32_t b) {
+  uint32_t lo = (a & 0x00FF00FFu) + (b & 0x00FF00FFu);
+  lo |= 0x01000100u - ((lo >> 8) & 0x00010001u);
+  uint32_t hi = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu);
+  hi |= 0x01000100u - ((hi >> 8) & 0x00010001u);
+  return (lo & 0x00FF00FFu) | ((hi & 0x00FF00FFu) << 8);
+}
+
+inline uint32_t OverPixel(uint32_t src, uint32_t dst, uint32_t m) {
+  if (m != 255) src = MulBytes(src, m);
+  uint32_t alpha = src >> 24;
+  if (alpha == 0 && src == 0) return dst;
+  return AddBytes(src, MulBytes(dst, 255 - alpha)) & 0x00FFFFFFu;
+}
+
+#if defined(__SSE2__)
+inline __m128i MulWords(__m128i x, __m128i a) {
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
+  return _mm_mulhi_epu16(t, _mm_set1_epi16(0x0101));
+}
+inline __m128i AlphaWords(__m128i x) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+#endif
+
+struct RowRange {
+  int first;
+  int last;   // inclusive; first > last when empty
+};
+
+}  // namespace
+
+void BlendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t m) {
+  if (m == 0 || n <= 0) return;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i mask = _mm_set1_epi16(static_cast<short>(m));
+  const __m128i allFF = _mm_set1_epi16(0xFF);
+  const __m128i keepColour = _mm_set1_epi32(0x00FFFFFF);
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) continue;
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i sLo = _mm_unpacklo_epi8(s, zero);
+    __m128i sHi = _mm_unpackhi_epi8(s, zero);
+    if (m != 255) {
+      sLo = MulWords(sLo, mask);
+      sHi = MulWords(sHi, mask);
+    }
+    __m128i dLo = MulWords(_mm_unpacklo_epi8(d, zero), _mm_xor_si128(AlphaWords(sLo), allFF));
+    __m128i dHi = MulWords(_mm_unpackhi_epi8(d, zero), _mm_xor_si128(AlphaWords(sHi), allFF));
+    __m128i result = _mm_adds_epu8(_mm_packus_epi16(sLo, sHi), _mm_packus_epi16(dLo, dHi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_and_si128(result, keepColour));
+  }
+#endif
+  for (; i < n; ++i) dst[i] = OverPixel(src[i], dst[i], m);
+}
+
+void CopyPictureOpaque(const RasterTarget& target, const SpritePixels& picture, int x, int y) {
+  int left = std::max(x, 0);
+  int top = std::max(y, 0);
+  int right = static_cast<int>(std::min<int64_t>(int64_t{x} + picture.width, target.width));
+  int bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + picture.height, target.height));
+  if (left >= right || top >= bottom) return;
+  size_t bytes = static_cast<size_t>(right - left) * 4;
+  for (int row = top; row < bottom; ++row) {
+    const uint32_t* source =
+        picture.colours.data() + static_cast<size_t>(row - y) * picture.width + (left - x);
+    std::memcpy(target.pixels + row * target.pitch + left, source, bytes);
+  }
+}
+
+void BlendPicture(const RasterTarget& target, const SpritePixels& picture, int x, int y,
+                  uint32_t alpha) {
+  alpha &= 0xFF;
+  if (alpha == 0) return;
+  int left = std::max(x, 0);
+  int top = std::max(y, 0);
+  int right = static_cast<int>(std::min<int64_t>(int64_t{x} + picture.width, target.width));
+  int bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + picture.height, target.height));
+  if (left >= right || top >= bottom) return;
+  for (int row = top; row < bottom; ++row) {
+    int pictureRow = row - y;
+    const uint32_t* premultiplied =
+        picture.premultiplied.data() + static_cast<size_t>(pictureRow) * picture.width;
+    const uint32_t* colours = picture.colours.data() + static_cast<size_t>(pictureRow) * picture.width;
+    uint32_t* out = target.pixels + row * target.pitch;
+    // Transparent pixels are skipped by the runs; opaque runs at full alpha are copies.
+    for (uint32_t r = picture.rowRunStart[pictureRow]; r < picture.rowRunStart[pictureRow + 1]; ++r) {
+      const SpritePixels::Run& run = picture.runs[r];
+      int start = std::max(x + run.start, left);
+      int end = std::min(x + run.start + run.length, right);
+      if (start >= end) continue;
+      if (run.opaque && alpha == 255) {
+        std::memcpy(out + start, colours + (start - x), static_cast<size_t>(end - start) * 4);
+      } else {
+        BlendSpan(out + start, premultiplied + (start - x), end - start, alpha);
+      }
+    }
+  }
+}
+
+void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
+                     const QuadCorner corners[3], uint32_t alpha, bool smooth) {
+  alpha &= 0xFF;
+  if (alpha == 0 || picture.width <= 0 || picture.height <= 0) return;
+  const double tlx = corners[0].x, tly = corners[0].y;
+  const double ax = double{corners[1].x} - tlx, ay = double{corners[1].y} - tly;
+  const double bx = double{corners[2].x} - tlx, by = double{corners[2].y} - tly;
+  const double det = ax * by - ay * bx;
+  // Facing away (mirrored by a negative size) or degenerate: the device culls it.
+  if (!(det > 0) || !std::isfinite(det)) return;
+  const int sw = picture.width;
+  const int sh = picture.height;
+
+  std::vector<uint32_t>& scratch = *[] {
+    static std::vector<uint32_t> buffer;
+    return &buffer;
+  }();
+
+  // An axis-aligned quad on half-pixel edges (every unrotated draw) is mapped with exact
+  // integer arithmetic, so ties between texels always fall the same way.
+  const double twiceLeft = 2 * tlx, twiceTop = 2 * tly;
+  const double twiceRight = 2 * double{corners[1].x}, twiceBottom = 2 * double{corners[2].y};
+  if (!smooth && ay == 0 && bx == 0 && twiceLeft == std::floor(twiceLeft) &&
+      twiceTop == std::floor(twiceTop) && twiceRight == std::floor(twiceRight) &&
+      twiceBottom == std::floor(twiceBottom) && std::fabs(twiceLeft) < 1e9 &&
+      std::fabs(twiceTop) < 1e9 && std::fabs(twiceRight) < 1e9 && std::fabs(twiceBottom) < 1e9) {
+    const int64_t l2 = static_cast<int64_t>(twiceLeft), r2 = static_cast<int64_t>(twiceRight);
+    const int64_t t2 = static_cast<int64_t>(twiceTop), b2 = static_cast<int64_t>(twiceBottom);
+    // Centre i is covered when l2 <= 2i < r2.
+    int64_t first = (l2 + 1) >> 1;   // ceil(l2 / 2)
+    int64_t last = ((r2 + 1) >> 1) - 1;
+    int64_t firstRow = (t2 + 1) >> 1;
+    int64_t lastRow = ((b2 + 1) >> 1) - 1;
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, target.width - 1);
+    firstRow = std::max<int64_t>(firstRow, 0);
+    lastRow = std::min<int64_t>(lastRow, target.height - 1);
+    if (first > last || firstRow > lastRow) return;
+    const int n = static_cast<int>(last - first + 1);
+    static std::vector<int> columns;
+    columns.resize(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      int64_t texel = ((2 * (first + k) - l2) * sw) / (r2 - l2);
+      columns[k] = static_cast<int>(std::clamp<int64_t>(texel, 0, sw - 1));
+    }
+    scratch.resize(static_cast<size_t>(n));
+    for (int64_t row = firstRow; row <= lastRow; ++row) {
+      int64_t texelRow = std::clamp<int64_t>(((2 * row - t2) * sh) / (b2 - t2), 0, sh - 1);
+      const uint32_t* source = picture.premultiplied.data() + texelRow * sw;
+      for (int k = 0; k < n; ++k) scratch[k] = source[columns[k]];
+      BlendSpan(target.pixels + row * target.pitch + first, scratch.data(), n, alpha);
+    }
+    return;
+  }
+
+  // Texel coordinates are affine in the pixel centre: s = s0 + i * dsdi + j * dsdj.
+  const double dsdi = sw * by / det, dsdj = -sw * bx / det;
+  const double dtdi = -sh * ay / det, dtdj = sh * ax / det;
+  const double s0 = sw * (-tlx * by + tly * bx) / det;
+  const double t0 = sh * (tly * ax - tlx * ay) / det;
+  auto inside = [&](double i, double j) {
+    double s = s0 + i * dsdi + j * dsdj;
+    double t = t0 + i * dtdi + j * dtdj;
+    return s >= 0 && s < sw && t >= 0 && t < sh;
+  };
+  const double xs[4] = {tlx, tlx + ax, tlx + bx, tlx + ax + bx};
+  const double ys[4] = {tly, tly + ay, tly + by, tly + ay + by};
+  double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
+  double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
+  if (maxX < 0 || maxY < 0 || minX > target.width || minY > target.height) return;
+  int firstRow = std::max(0, static_cast<int>(std::floor(minY)));
+  int lastRow = std::min(target.height - 1, static_cast<int>(std::ceil(maxY)));
+  int boxFirst = std::max(0, static_cast<int>(std::floor(minX)));
+  int boxLast = std::min(target.width - 1, static_cast<int>(std::ceil(maxX)));
+  if (boxFirst > boxLast) return;
+
+  // Fixed point with 40 fraction bits: far finer than the floats the corners came from.
+  constexpr double kOne = 1099511627776.0;
+  const int64_t stepS = std::llround(dsdi * kOne);
+  const int64_t stepT = std::llround(dtdi * kOne);
+  scratch.resize(static_cast<size_t>(boxLast - boxFirst + 1));
+  const uint32_t* texels = picture.premultiplied.data();
+
+  for (int row = firstRow; row <= lastRow; ++row) {
+    // Bounds of i from 0 <= s < sw and 0 <= t < sh along this row.
+    double low = boxFirst - 1.0, high = boxLast + 1.0;
+    auto limit = [&](double value, double slope, double size) {
+      if (slope == 0) {
+        if (!(value >= 0 && value < size)) high = low - 1;
+        return;
+      }
+      double a = -value / slope, b = (size - value) / slope;
+      if (slope < 0) std::swap(a, b);
+      low = std::max(low, a);
+      high = std::min(high, b);
+    };
+    limit(s0 + row * dsdj, dsdi, sw);
+    limit(t0 + row * dtdj, dtdi, sh);
+    if (high < low) continue;
+    int first = std::max(boxFirst, static_cast<int>(std::ceil(low)) - 1);
+    int last = std::min(boxLast, static_cast<int>(std::floor(high)) + 1);
+    while (first <= last && !inside(first, row)) ++first;
+    while (last >= first && !inside(last, row)) --last;
+    if (first > last) continue;
+    const int n = last - first + 1;
+    double sStart = s0 + first * dsdi + row * dsdj;
+    double tStart = t0 + first * dtdi + row * dtdj;
+    uint32_t* out = scratch.data();
+    if (!smooth) {
+      int64_t s = std::llround(sStart * kOne);
+      int64_t t = std::llround(tStart * kOne);
+      for (int k = 0; k < n; ++k, s += stepS, t += stepT) {
+        int64_t column = std::clamp<int64_t>(s >> 40, 0, sw - 1);
+        int64_t line = std::clamp<int64_t>(t >> 40, 0, sh - 1);
+        out[k] = texels[line * sw + column];
+      }
+    } else {
+      // Bilinear between the four nearest texel centres, clamped at the picture's edges.
+      int64_t s = std::llround((sStart - 0.5) * kOne);
+      int64_t t = std::llround((tStart - 0.5) * kOne);
+      for (int k = 0; k < n; ++k, s += stepS, t += stepT) {
+        int64_t column = s >> 40, line = t >> 40;
+        uint32_t fx = static_cast<uint32_t>((s >> 32) & 0xFF);
+        uint32_t fy = static_cast<uint32_t>((t >> 32) & 0xFF);
+        int64_t c0 = std::clamp<int64_t>(column, 0, sw - 1), c1 = std::clamp<int64_t>(column + 1, 0, sw - 1);
+        int64_t l0 = std::clamp<int64_t>(line, 0, sh - 1), l1 = std::clamp<int64_t>(line + 1, 0, sh - 1);
+        uint32_t p00 = texels[l0 * sw + c0], p01 = texels[l0 * sw + c1];
+        uint32_t p10 = texels[l1 * sw + c0], p11 = texels[l1 * sw + c1];
+        uint32_t result = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          uint32_t top = ((p00 >> shift) & 0xFF) * (256 - fx) + ((p01 >> shift) & 0xFF) * fx;
+          uint32_t bottom = ((p10 >> shift) & 0xFF) * (256 - fx) + ((p11 >> shift) & 0xFF) * fx;
+          uint32_t value = (top * (256 - fy) + bottom * fy + 32768) >> 16;
+          result |= std::min<uint32_t>(value, 255) << shift;
+        }
+        out[k] = result;
+      }
+    }
+    BlendSpan(target.pixels + row * target.pitch + first, out, n, alpha);
+  }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Painting sprite pictures into a 32-bit x8r8g8b8 target: opaque copies, keyed and alpha
+// blends at 1:1, and the textured quads of transformed sprites. Blends use premultiplied
+// sources with pixman's rounding (x * a / 255 rounded to nearest), so every path gives the
+// same pixels; the unused top byte of the target stays 0.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/gfx/sprite.h"
+
+struct RasterTarget {
+  uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  ptrdiff_t pitch = 0;   // pixels per row
+};
+
+// A corner of a quad in device coordinates: pixel (i, j) has its centre at (i, j).
+struct QuadCorner {
+  float x;
+  float y;
+};
+
+// Blends n premultiplied pixels over dst, scaled by the overall alpha m (0..255).
+void BlendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t m);
+
+// DrawSprite: the picture's own colours replace the target (key pixels included).
+void CopyPictureOpaque(const RasterTarget& target, const SpritePixels& picture, int x, int y);
+// The premultiplied picture over the target at 1:1 with overall alpha 0..255.
+void BlendPicture(const RasterTarget& target, const SpritePixels& picture, int x, int y,
+                  uint32_t alpha);
+// The picture mapped onto the quad whose corners are top-left, top-right, bottom-left (the
+// bottom-right follows from them): covered pixels are those whose centre lies in the quad
+// (left and top edges included), sampled at that centre by point or bilinear sampling.
+// A quad facing away (mirrored) is not drawn.
+void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
+                     const QuadCorner corners[3], uint32_t alpha, bool smooth);
