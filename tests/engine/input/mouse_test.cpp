@@ -124,6 +124,7 @@ TEST_F(MouseTest, InactiveDisplayChangesNothingAndReleasesThePointer) {
   EXPECT_TRUE(headless::RelativeMouse());
 
   headless::InjectFocus(false);
+  PresentFrame();   // where the display learns of the focus change
   headless::InjectMouseMotion(10, 10);
   EXPECT_EQ(PollMouse(), 0);
   EXPECT_EQ(PollMouse(), 0);
@@ -133,6 +134,7 @@ TEST_F(MouseTest, InactiveDisplayChangesNothingAndReleasesThePointer) {
   EXPECT_EQ(MouseY(), 50);
 
   headless::InjectFocus(true);
+  PresentFrame();
   EXPECT_EQ(PollMouse(), 0);   // takes the device back
   EXPECT_TRUE(headless::RelativeMouse());
   headless::InjectMouseMotion(1, 1);
