@@ -118,6 +118,7 @@ TEST(SimScript, DueCommandsComeOnceAndKeepAKeyHeldForOnePump) {
                              &commands, &error))
       << error;
   SimScriptCursor cursor{commands};
+  EXPECT_TRUE(InputCommandsLeft(cursor));
   EXPECT_TRUE(TakeDueCommands(&cursor, 1).empty());
 
   // The release of Space waits for the next pump, so that one pump sees Space held.
@@ -131,6 +132,7 @@ TEST(SimScript, DueCommandsComeOnceAndKeepAKeyHeldForOnePump) {
   EXPECT_EQ(second[1].a, 30);
   EXPECT_TRUE(TakeDueCommands(&cursor, 4).empty());
   EXPECT_FALSE(ScriptExhausted(cursor));
+  EXPECT_FALSE(InputCommandsLeft(cursor)) << "only quit is left: the player may take over";
 
   // A late pump takes everything that is due, in order.
   EXPECT_EQ(TakeDueCommands(&cursor, 50).size(), 1u);

@@ -44,7 +44,7 @@ const char kUsage[] =
     "  --seed N         seed of the random generator (default 1)\n"
     "  --script FILE    input script, read before changing to DIR\n"
     "  --max-frames N   end after N presented frames (commands due at frame N still run)\n"
-    "  --autopilot      a built-in player takes over when the script is exhausted\n";
+    "  --autopilot      a built-in player takes over when the script has no input left\n";
 
 [[noreturn]] void UsageError(const std::string& message) {
   std::fprintf(stderr, "varnex-sim: %s\n%s", message.c_str(), kUsage);
@@ -160,7 +160,7 @@ void OnPump(uint64_t frame) {
   SimRun& run = Run();
   RunDueCommands(frame);
   // The pump can run several times in one frame; the player acts once per frame.
-  if (run.options.autopilot && ScriptExhausted(run.script) && run.lastAutopilotFrame != frame) {
+  if (run.options.autopilot && !InputCommandsLeft(run.script) && run.lastAutopilotFrame != frame) {
     run.lastAutopilotFrame = frame;
     AutopilotStep(frame);
   }

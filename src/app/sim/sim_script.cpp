@@ -177,3 +177,17 @@ std::vector<SimCommand> TakeDueCommands(SimScriptCursor* cursor, uint64_t frame)
 bool ScriptExhausted(const SimScriptCursor& cursor) {
   return cursor.next >= cursor.commands.size();
 }
+
+bool InputCommandsLeft(const SimScriptCursor& cursor) {
+  for (size_t i = cursor.next; i < cursor.commands.size(); ++i) {
+    switch (cursor.commands[i].kind) {
+      case SimCommandKind::Shot:
+      case SimCommandKind::State:
+      case SimCommandKind::Quit:
+        break;
+      default:
+        return true;
+    }
+  }
+  return false;
+}

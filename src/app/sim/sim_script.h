@@ -43,3 +43,6 @@ struct SimScriptCursor {
 // applied in one go would never be seen held. The rest follow at the next call.
 std::vector<SimCommand> TakeDueCommands(SimScriptCursor* cursor, uint64_t frame);
 bool ScriptExhausted(const SimScriptCursor& cursor);
+// True while a command that gives input (move, press, release, key, focus) is still to come;
+// the built-in player takes over once none is left (shot, state and quit still run).
+bool InputCommandsLeft(const SimScriptCursor& cursor);
