@@ -136,14 +136,14 @@ void ParseLine(std::string_view line, EntryList& entries) {
     return;
   }
   size_t equals = line.find('=');
-  std::string_view key = line.substr(0, equals);
+  std::string_view key = CutAtZero(line.substr(0, equals));
   while (key.size() > 1 && IsBlank(key.back())) key.remove_suffix(1);
   std::string_view value;
   if (equals != std::string_view::npos) {
     value = line.substr(equals + 1);
     while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
   }
-  entries.push_back({EntryKind::kKey, std::string(CutAtZero(key)), std::string(CutAtZero(value))});
+  entries.push_back({EntryKind::kKey, std::string(key), std::string(CutAtZero(value))});
 }
 
 // Lines end at any run of CR and LF; blanks and tabs before a line's first character are

@@ -255,9 +255,10 @@ TEST_F(PreferencesTest, DamagedFilesNeverBreakTheParser) {
     CloseSettingsFile();
   }
   // A zero byte ends the texts of its line.
-  WriteRaw("zero.ini", "A\0B=1\n[G\0H]\nC=4\0x\n"s);
+  WriteRaw("zero.ini", "A\0B=1\nT \0x=5\n[G\0H]\nC=4\0x\n"s);
   ASSERT_NE(OpenSettingsFile("zero.ini"), 0);
   EXPECT_EQ(ReadSettingInt("A", 0), 1);
+  EXPECT_EQ(ReadSettingInt("T", 0), 5);
   EXPECT_EQ(SelectSettingsGroup("G"), 1);
   EXPECT_EQ(ReadSettingText("C", ""), "4");
 }
