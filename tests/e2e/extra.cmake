@@ -7,3 +7,12 @@ endif()
 add_test(NAME varnex_xvfb_smoke
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_smoke.sh $<TARGET_FILE:varnex> ${VARNEX_GAME_DIR})
 set_tests_properties(varnex_xvfb_smoke PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+
+# The sdl backend's event handling on SDL's offscreen driver (its own executable: it links
+# the sdl backend instead of the headless one).
+add_executable(test_sdl_platform ${PROJECT_SOURCE_DIR}/tests/engine/platform/sdl_backend_check.cpp)
+target_compile_options(test_sdl_platform PRIVATE ${VARNEX_WARNINGS})
+target_include_directories(test_sdl_platform PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(test_sdl_platform PRIVATE varnex_platform_sdl GTest::gtest GTest::gtest_main)
+gtest_discover_tests(test_sdl_platform DISCOVERY_TIMEOUT 60
+                     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/sdl_window.h"
@@ -29,6 +28,8 @@ struct Pacer {
   bool on = false;
 };
 
+// The SDL objects are released by CloseWindow, not by destructors: a static destructor would
+// run at process exit, after SDL may already have shut its video down.
 struct SdlVideo {
   bool videoUp = false;
   SDL_Window* window = nullptr;
