@@ -18,37 +18,8 @@ using meta_test::XorAll;
 
 const std::string kKey = "Nachtfalk";
 
-// The format written out by hand: each line scrambled on its own, CR LF, the whole masked.
-std::string MakeFile(const std::vector<std::string>& plainLines) {
-  std::string plain;
-  for (const std::string& line : plainLines) {
-    for (size_t i = 0; i < line.size(); ++i) {
-      plain.push_back(static_cast<char>(~(static_cast<unsigned char>(line[i]) ^
-                                          static_cast<unsigned char>(kKey[i % kKey.size()]))));
-    }
-    plain += "\r\n";
-  }
-  return XorAll(plain, 0x6B);
-}
-
-// And read back by hand: unmask, split at CR LF, unscramble.
-std::vector<std::string> ReadFileLines(const std::string& masked) {
-  const std::string plain = XorAll(masked, 0x6B);
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < plain.size()) {
-    size_t end = plain.find("\r\n", start);
-    if (end == std::string::npos) end = plain.size();
-    std::string line = plain.substr(start, end - start);
-    for (size_t i = 0; i < line.size(); ++i) {
-      line[i] = static_cast<char>(~(static_cast<unsigned char>(line[i]) ^
-                                    static_cast<unsigned char>(kKey[i % kKey.size()])));
-    }
-    lines.push_back(line);
-    start = end + 2;
-  }
-  return lines;
-}
+std::string MakeFile(const std::vector<std::string>& plainLines) { return meta_test::MakeHighscoreFile(plainLines); }
+std::vector<std::string> ReadFileLines(const std::string& masked) { return meta_test::HighscoreFileLines(masked); }
 
 std::vector<std::string> TableLines(const std::vector<HighscoreEntry>& rows) {
   std::vector<std::string> lines;
@@ -93,7 +64,9 @@ TEST(ScrambleText, TableCharactersNeverBecomeLineEnds) {
     for (size_t i = 0; i < scrambled.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(scrambled[i]);
       EXPECT_TRUE(c != 0 && c != '\r' && c != '\n') << "position " << i;
-      if (static_cast<unsigned char>(line[i]) < 128) EXPECT_GE(c, 128) << "position " << i;
+      if (static_cast<unsigned char>(line[i]) < 128) {
+        EXPECT_GE(c, 128) << "position " << i;
+      }
     }
   }
 }

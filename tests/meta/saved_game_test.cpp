@@ -270,7 +270,9 @@ TEST_F(SavedGameTest, DamagedSavesStartANewGame) {
     ASSERT_EQ(enemies.size(), 4u);
     for (const EnemyRecord& e : enemies) EXPECT_EQ(e.Type, 0);
     EXPECT_EQ(std::filesystem::exists(kSave), c.keepsSave);
-    if (c.keepsSave) EXPECT_EQ(ReadBytes(kSave), planted);
+    if (c.keepsSave) {
+      EXPECT_EQ(ReadBytes(kSave), planted);
+    }
   }
 }
 
