@@ -3,22 +3,7 @@
 #include "base/file.h"
 #include "base/file_system.h"
 
-#include <cstdio>
 #include <limits>
-
-namespace {
-
-// The system's form of one of the game's names (the base layer does the same where its own
-// operations reach the system).
-std::string SystemName(const std::string& name) {
-  std::string out = name;
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string ReplacementPath(const std::string& path) { return path + ".new"; }
 
@@ -47,8 +32,8 @@ bool ReplaceWholeFile(const std::string& path, std::string_view bytes) {
   bool ok = count == 0 || WriteBytes(file, bytes.data(), count) == count;
   CloseFileObject(file);
   ok = ok && FileSizeByName(temporary) == count;
-  // rename replaces the old file in one step: it is either the old or the new one.
-  if (ok) ok = std::rename(SystemName(temporary).c_str(), SystemName(path).c_str()) == 0;
+  // Flushed and renamed over the old file in one step: it is either the old or the new one.
+  if (ok) ok = ReplaceFileByName(temporary, path) != 0;
   if (!ok) DeleteFileByName(temporary);
   return ok;
 }
