@@ -146,7 +146,7 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
   // integer arithmetic, so ties between texels always fall the same way.
   const double twiceLeft = 2 * tlx, twiceTop = 2 * tly;
   const double twiceRight = 2 * double{corners[1].x}, twiceBottom = 2 * double{corners[2].y};
-  if (!smooth && ay == 0 && bx == 0 && twiceLeft == std::floor(twiceLeft) &&
+  if (!smooth && ay == 0 && bx == 0 && ax > 0 && by > 0 && twiceLeft == std::floor(twiceLeft) &&
       twiceTop == std::floor(twiceTop) && twiceRight == std::floor(twiceRight) &&
       twiceBottom == std::floor(twiceBottom) && std::fabs(twiceLeft) < 1e9 &&
       std::fabs(twiceTop) < 1e9 && std::fabs(twiceRight) < 1e9 && std::fabs(twiceBottom) < 1e9) {
@@ -183,7 +183,7 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
   const double dsdi = sw * by / det, dsdj = -sw * bx / det;
   const double dtdi = -sh * ay / det, dtdj = sh * ax / det;
   const double s0 = sw * (-tlx * by + tly * bx) / det;
-  const double t0 = sh * (tly * ax - tlx * ay) / det;
+  const double t0 = sh * (tlx * ay - tly * ax) / det;
   auto inside = [&](double i, double j) {
     double s = s0 + i * dsdi + j * dsdj;
     double t = t0 + i * dtdi + j * dtdj;
