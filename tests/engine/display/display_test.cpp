@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/gfx/display.h"
+#include "engine/gfx/sprite.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/platform.h"
 
@@ -28,6 +29,29 @@ class Display : public ::testing::Test {
     return frame.at(static_cast<size_t>(y) * width + x);
   }
 };
+
+// A 2x1 24-bit bitmap file.
+std::vector<uint8_t> TinyBitmap() {
+  std::vector<uint8_t> bmp = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
+                              40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,
+                              0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              0, 0, 0, 0, 0, 0, 0, 0};
+  const uint8_t pixels[8] = {0, 0, 255, 255, 0, 0, 0, 0};   // red, blue, row padding
+  bmp.insert(bmp.end(), pixels, pixels + 8);
+  return bmp;
+}
+
+TEST_F(Display, SecondInitSpriteKeepsTheSpritesAndCloseScreenFreesThem) {
+  OpenGameDisplay();
+  const std::vector<uint8_t> bmp = TinyBitmap();
+  const intptr_t sprite = SpriteFromMemoryPlain(-1, bmp.data(), bmp.size());
+  ASSERT_NE(sprite, 0);
+  ASSERT_EQ(SpriteWidth(sprite), 2);
+  EXPECT_EQ(InitSprite(), 0);
+  EXPECT_EQ(SpriteWidth(sprite), 2) << "a refused second start must not drop the sprite table";
+  CloseScreen();
+  EXPECT_EQ(SpriteWidth(sprite), 0);
+}
 
 TEST_F(Display, InitSpriteOnceUntilShutdown) {
   EXPECT_EQ(InitSprite(), 1);
