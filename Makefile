@@ -4,7 +4,7 @@ JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 CMAKE_FLAGS  ?=
 
-.PHONY: run test build deps configure bench fuzz screenshots clean
+.PHONY: run test test-sanitize build deps configure bench fuzz screenshots clean
 
 deps:
 	@scripts/install-deps
@@ -18,8 +18,19 @@ build: configure
 run: build
 	cd "$(BUILD)/game" && ./varnex
 
+# Every test runs twice: in the normal build, then built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, where any finding fails the run.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-sanitize
+
+test-sanitize: deps
+	@cmake -S . -B build-sanitize -G Ninja -DVARNEX_SANITIZE=ON -DVARNEX_BENCH=OFF >/dev/null
+	@cmake --build build-sanitize -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 bench: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
@@ -37,4 +48,4 @@ screenshots: build
 	scripts/make-screenshots $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) build-fuzz build-sanitize
