@@ -44,7 +44,8 @@ const char kUsage[] =
     "  --seed N         seed of the random generator (default 1)\n"
     "  --script FILE    input script, read before changing to DIR\n"
     "  --max-frames N   end after N presented frames (commands due at frame N still run)\n"
-    "  --autopilot      a built-in player takes over when the script has no input left\n";
+    "  --autopilot      a built-in player takes over when the script has no input left\n"
+    "File names in the script (shot, state) are taken relative to DIR.\n";
 
 [[noreturn]] void UsageError(const std::string& message) {
   std::fprintf(stderr, "varnex-sim: %s\n%s", message.c_str(), kUsage);
