@@ -11,6 +11,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/sprite3d.h"
+#include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
 #include "engine/platform/headless.h"
 #include "game/game_state.h"
@@ -182,6 +183,24 @@ TEST_F(WidgetTest, PlayBackdropPicksAmongAllMaps) {
     seen.insert(g.FirstBackdropIndex);
   }
   EXPECT_EQ(seen.size(), 8u);
+}
+
+// The readout shows only while F4 is held.
+TEST_F(WidgetTest, FrameRateShowsWhileF4IsHeld) {
+  auto readout = [] {
+    PollFrameInput();
+    BeginDrawing(ScreenDrawTarget());
+    DrawFrameRate(10, 10);
+    EndDrawing();
+    const auto pixels = apptest::BackBuffer();
+    PresentFrame();
+    return !apptest::AllBlack(pixels, 0, 0, 200, 60);
+  };
+  EXPECT_FALSE(readout());
+  headless::InjectKey(kKeyF4, true);
+  for (int frame = 0; frame < 5; ++frame) EXPECT_TRUE(readout()) << frame;
+  headless::InjectKey(kKeyF4, false);
+  EXPECT_FALSE(readout());
 }
 
 TEST_F(WidgetTest, AnimationTickCyclesAndHalfStepMovesHalfAPixel) {
