@@ -231,15 +231,18 @@ def progress_backdrop():
     dx, dy = xx - 512, yy - 384
     r = np.sqrt(dx * dx + dy * dy) + 1e-3
     ang = np.arctan2(dy, dx)
-    bins = 2048
-    idx = ((ang + math.pi) / (2 * math.pi) * bins).astype(np.int32) % bins
-    line_val = rng.random(bins) ** 6
-    line_start = rng.random(bins) * 300 + 60
-    line_len = rng.random(bins) * 350 + 80
-    frac = (ang + math.pi) / (2 * math.pi) * bins - np.floor((ang + math.pi) / (2 * math.pi) * bins)
-    width = np.clip(1 - np.abs(frac - 0.5) * 2 * (r / 300 + 0.5), 0, 1)
+    bins = 900
+    pos = (ang + math.pi) / (2 * math.pi) * bins
+    idx = np.floor(pos).astype(np.int32) % bins
+    frac = pos - np.floor(pos)
+    line_val = rng.random(bins) ** 4 * (rng.random(bins) < 0.6)
+    line_start = rng.random(bins) * 300 + 70
+    line_len = rng.random(bins) * 380 + 80
+    # Distance to the streak's centre line in pixels, so every streak is about one pixel wide.
+    dist = np.abs(frac - 0.5) * (2 * math.pi * r / bins)
+    width = np.exp(-(dist ** 2) / 0.45)
     along = (r - line_start[idx]) / line_len[idx]
-    seg = np.clip(along, 0, 1) * (along < 1) * (along > 0)
+    seg = np.sin(np.clip(along, 0, 1) * math.pi) ** 0.7
     streak = line_val[idx] * seg * width * np.clip(r / 250, 0, 1)
     hue = fractal_noise(rng, W, H, 200, 3)
     col = (np.array((0.25, 0.65, 1.0))[None, None, :] * (1 - hue[..., None])
@@ -248,12 +251,13 @@ def progress_backdrop():
     img += streak[..., None] * col * 1.6
     tunnel = np.exp(-((r - 420) ** 2) / (2 * 160 ** 2)) * 0.18
     img += tunnel[..., None] * col
-    core = np.exp(-(r ** 2) / (2 * 60 ** 2)) * 0.25
-    img += core[..., None] * np.array((0.5, 0.8, 1.0))
     # Keep the title and progress bar area calm.
-    calm = 1 - 0.7 * np.exp(-((dx / 330) ** 2 + ((yy - 330) / 170) ** 2))
+    calm = 1 - 0.55 * np.exp(-((dx / 300) ** 2 + ((yy - 340) / 190) ** 2))
     img *= calm[..., None]
-    stars(rng, img, 900, 0.5)
+    # Light at the end of the tunnel.
+    img += (np.exp(-(r ** 2) / (2 * 45 ** 2)) * 0.5 + np.exp(-(r ** 2) / (2 * 140 ** 2)) * 0.12)[..., None] \
+        * np.array((0.45, 0.7, 1.0))
+    stars(rng, img, 500, 0.5)
     vign = np.clip(1.25 - r / 700, 0.35, 1)
     img *= vign[..., None]
     return _tone(img)
