@@ -114,6 +114,9 @@ int PollMouse() {
     Acquire();
     platform::TakeMouseEvents();
     return 0;
+  } else {
+    // Cheap when already on, and restores relative mode if the window turned it off.
+    platform::SetRelativeMouse(true);
   }
 
   const std::vector<platform::MouseEvent> events = platform::TakeMouseEvents();
