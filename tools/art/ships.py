@@ -258,29 +258,35 @@ def enemy_manta():
 
 
 def enemy_gunship():
-    """Picture 2: blocky yellow gunship with twin cannons."""
+    """Picture 2: heavy yellow gunship with two wing cannons."""
     base, glow = rgb("#b08a10"), rgb("#ffd23a")
     s, c = _canvas(50, 75)
     cx = 25
-    for gx in (9, 41):  # cannons
-        c.rectangle(gx - 2.5, 40, 5, 33)
-        fill_outlined(c, metal(gx - 3, gx + 3, rgb("#8d96a8")), 1.0)
-        c.rectangle(gx - 3.5, 68, 7, 5)
-        fill_outlined(c, metal(gx - 4, gx + 4, rgb("#5a6272")), 1.0)
-    mirror_poly(c, [(16, 2), (6, 8), (2, 20), (2, 44), (8, 52), (16, 50), (19, 62), (25, 66)], cx)
-    fill_outlined(c, metal(0, 50, rgb("#6e7788"), 0.45))
-    mirror_poly(c, [(19, 6), (12, 14), (11, 40), (17, 48), (25, 56)], cx)
-    fill_outlined(c, metal(10, 40, base), 1.0)
-    for y in (18, 26, 34):
-        c.rectangle(14, y, 22, 2)
-        c.set_source_rgba(0.2, 0.14, 0.0, 1)
-        c.fill()
-    c.rectangle(20, 40, 10, 6)
-    c.set_source(linear(0, 40, 0, 46, [(0, rgb("#fffbe0")), (1, glow)]))
+    for gx in (8, 42):  # cannons under the wings
+        c.rectangle(gx - 2.5, 30, 5, 40)
+        fill_outlined(c, metal(gx - 3, gx + 3, rgb("#9aa3b5")), 1.0)
+        c.rectangle(gx - 3.5, 66, 7, 7)
+        fill_outlined(c, metal(gx - 4, gx + 4, rgb("#4a5262")), 1.0)
+        glow_dot(c, gx, 71, 1.6, rgb("#ff8020"))
+    mirror_poly(c, [(19, 8), (6, 12), (1, 22), (1, 36), (6, 42), (15, 40), (19, 34)], cx)
+    fill_outlined(c, metal(0, 50, rgb("#687186"), 0.45))
+    for sgn in (-1, 1):
+        poly(c, [(cx + sgn * 8, 16), (cx + sgn * 20, 16), (cx + sgn * 23, 22), (cx + sgn * 23, 32),
+                 (cx + sgn * 8, 30)])
+        fill_outlined(c, vmetal(16, 32, base), 1.0)
+        for y in (20, 25):
+            c.rectangle(cx + sgn * 21 - (3 if sgn > 0 else 0), y, 3, 2)
+            c.set_source_rgba(0.15, 0.1, 0.0, 1)
+            c.fill()
+    mirror_poly(c, [(20, 1), (16, 8), (15, 34), (18, 52), (21, 64), (25, 70)], cx)
+    fill_outlined(c, metal(14, 36, rgb("#a7afc0"), 0.5))
+    mirror_poly(c, [(22, 12), (20, 20), (20, 38), (25, 48)], cx)
+    fill_outlined(c, metal(19, 31, base), 1.0)
+    ellipse(c, cx, 54, 3, 6)
+    c.set_source(radial(cx, 54, 0, 6, [(0, rgb("#fffbe0")), (0.4, glow), (1, rgb("#5a3a00"))]))
     c.fill()
-    for x in (6, 44):
-        glow_dot(c, x, 28, 1.8, glow)
-    for ex in (19, 31):
+    lines(c, [(cx, 22, cx, 40)], (0.2, 0.12, 0.0, 1), 1.0)
+    for ex in (20, 30):
         c.rectangle(ex - 2.5, 0.5, 5, 4)
         c.set_source(linear(0, 0, 0, 4, [(0, rgb("#ffe7a0")), (1, rgb("#ff7a10"))]))
         c.fill()
@@ -357,8 +363,14 @@ def boss():
         c.rectangle(x - 6, 126, 12, 10)
         fill_outlined(c, metal(x - 6, x + 6, rgb("#40485a")), 1.2)
         glow_dot(c, x, 140, 3.0, red)
+    # Mandibles reaching forward (down) beside the hull.
+    for sgn in (-1, 1):
+        poly(c, [(cx + sgn * 22, 96), (cx + sgn * 36, 104), (cx + sgn * 34, 128), (cx + sgn * 26, 146),
+                 (cx + sgn * 24, 128), (cx + sgn * 18, 112)])
+        fill_outlined(c, metal(cx + min(sgn * 18, sgn * 36), cx + max(sgn * 18, sgn * 36), rgb("#6c7488")), 1.4)
+        glow_dot(c, cx + sgn * 27, 124, 2.0, red)
     # Great wings.
-    mirror_poly(c, [(60, 8), (20, 18), (2, 40), (1, 84), (10, 104), (30, 96), (44, 110), (58, 118)], cx)
+    mirror_poly(c, [(60, 8), (20, 18), (2, 40), (1, 84), (4, 112), (12, 100), (30, 96), (44, 110), (58, 118)], cx)
     fill_outlined(c, metal(0, 150, armour, 0.45), 1.8)
     for sgn in (-1, 1):
         poly(c, [(cx + sgn * 28, 30), (cx + sgn * 66, 42), (cx + sgn * 70, 78), (cx + sgn * 58, 90),
@@ -375,7 +387,15 @@ def boss():
     mirror_poly(c, [(62, 2), (50, 14), (44, 40), (44, 96), (54, 126), (66, 142), (75, 148)], cx)
     fill_outlined(c, metal(44, 106, rgb("#8088a0"), 0.5), 1.8)
     mirror_poly(c, [(68, 10), (58, 24), (56, 60), (62, 96), (75, 116)], cx)
-    fill_outlined(c, metal(56, 94, rgb("#3a2830"), 0.4), 1.2)
+    fill_outlined(c, metal(56, 94, rgb("#2c3242"), 0.4), 1.2)
+    for sgn in (-1, 1):
+        c.move_to(cx + sgn * 15, 30)
+        c.line_to(cx + sgn * 16, 48)
+        c.move_to(cx + sgn * 15, 76)
+        c.line_to(cx + sgn * 10, 100)
+    c.set_source_rgba(*red)
+    c.set_line_width(1.5)
+    c.stroke()
     # Reactor core.
     c.arc(cx, 62, 14, 0, 2 * math.pi)
     fill_outlined(c, metal(60, 90, rgb("#20242e")), 1.4)
