@@ -285,7 +285,7 @@ def music(out_path):
             for e in range(8):
                 if sec == "break" and e % 2:
                     continue
-                root = chord[0] - 24
+                root = 33 + (chord[0] - 33) % 12  # A1..G#2 keeps every root audible
                 note = root + (12 if e in (3, 7) else 0)
                 mix.add(t0 + e * BEAT / 2, bass_note(midi(note), BEAT / 2 * 0.95), gain=0.9)
         if sec in ("groove", "main", "outro"):
