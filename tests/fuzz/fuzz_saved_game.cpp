@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 #include <zlib.h>
@@ -21,12 +22,19 @@ void WriteFile(const char* path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+char scratch[] = "/tmp/varnex-fuzz-save-XXXXXX";
+
+void RemoveScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch, ignored);
+}
+
 bool EnterScratchFolder() {
   static bool entered = false;
   if (entered) return true;
-  char pattern[] = "/tmp/varnex-fuzz-save-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return false;
-  std::filesystem::current_path(pattern);
+  if (mkdtemp(scratch) == nullptr) return false;
+  std::atexit(RemoveScratchFolder);
+  std::filesystem::current_path(scratch);
   std::filesystem::create_directory("Varnex Data");
   CreateGameplayLists();
   entered = true;
