@@ -3,11 +3,14 @@
 // volume and gains reach the output.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -15,7 +18,8 @@
 
 namespace {
 
-const std::string kOutput = testing::TempDir() + "varnex_disk_audio.raw";
+// One file per process: ctest runs the cases of this file in parallel processes.
+const std::string kOutput = testing::TempDir() + "varnex_disk_audio_" + std::to_string(getpid()) + ".raw";
 
 struct Output {
   std::vector<int16_t> left, right;
@@ -48,6 +52,8 @@ Output PlayAndCapture(int volume, uint8_t left, uint8_t right) {
 
   std::ifstream in(kOutput, std::ios::binary);
   std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  std::remove(kOutput.c_str());
   const auto* frames = reinterpret_cast<const int16_t*>(bytes.data());
   for (size_t i = 0; i + 1 < bytes.size() / 2; i += 2) {
     out.left.push_back(frames[i]);
@@ -111,6 +117,7 @@ TEST(SdlAudio, BusyChannelsGrowInsteadOfCuttingSoundsOff) {
   EXPECT_FALSE(platform::VoicePlaying(reuse));
   EXPECT_EQ(platform::PlayVoice(sample, false, 128, 255, 255), 0);
   platform::ShutdownAudio();
+  std::remove(kOutput.c_str());
 }
 
 }  // namespace
