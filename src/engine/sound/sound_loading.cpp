@@ -1,5 +1,6 @@
 #include "engine/sound/sound_loading.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
