@@ -215,6 +215,16 @@ TEST(InsertHighscore, AFailedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(ReadBytes(path), before);
 }
 
+TEST(InsertHighscore, ALeftoverFromAnInterruptedWriteIsReplaced) {
+  TempFolder folder;
+  const std::string path = folder.File("Highscore.dat");
+  WriteBytes(path + ".new", "half a table from a run that was killed");
+  CreateHighscoreTable();
+  ASSERT_EQ(InsertHighscore(path, "anna", 10, "5"), 1);
+  EXPECT_EQ(ReadFileLines(ReadBytes(path))[1], "anna");
+  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+}
+
 TEST(ScoreQualifies, StrictlyAboveRowTen) {
   TempFolder folder;
   const std::string path = folder.File("Highscore.dat");

@@ -248,4 +248,16 @@ TEST_F(SimRun, LostGameEntersTheTypedNameIntoTheTable) {
   EXPECT_EQ(table[31], "p9");
 }
 
+TEST_F(SimRun, HighscoreScreenFromTheMenuReloadsTheTableAndLeavesWithEscape) {
+  // "highscore" is the third button (y 450-529); the table file is read when the screen opens.
+  std::string script = "@5 move 0 140\n@6 press left\n@7 release left\n@20 state table.json\n";
+  script += "@30 key 1 down\n@32 key 1 up\n@40 state menu.json\n@41 quit\n";
+  WriteBytes(folder_.Data("Highscore.dat"), "not a table at all");
+  const std::string before = ReadBytes(folder_.Data("Highscore.dat"));
+  ASSERT_EQ(folder_.Run(script), 0) << folder_.Log();
+  EXPECT_EQ(ReadState(folder_.Path("table.json")).screen, "highscore");
+  EXPECT_EQ(ReadState(folder_.Path("menu.json")).screen, "menu");
+  EXPECT_EQ(ReadBytes(folder_.Data("Highscore.dat")), before) << "reading never rewrites the file";
+}
+
 }  // namespace
