@@ -118,14 +118,17 @@ def universe(index):
         2: (((0.05, 0.55, 0.45), (0.25, 0.85, 0.55)), 280, 0.45),
         3: (((0.55, 0.15, 0.75), (0.95, 0.35, 0.55)), 250, 0.50),
         4: (((0.75, 0.55, 0.20), (0.30, 0.35, 0.90)), 300, 0.45),
-        5: (((0.08, 0.20, 0.55), (0.18, 0.40, 0.70)), 300, 0.45),
-        6: (((0.30, 0.12, 0.50), (0.12, 0.22, 0.55)), 300, 0.42),
-        7: (((0.05, 0.35, 0.40), (0.10, 0.20, 0.50)), 320, 0.42),
+        5: (((0.08, 0.20, 0.55), (0.18, 0.40, 0.70)), 300, 0.85),
+        6: (((0.40, 0.18, 0.65), (0.18, 0.30, 0.70)), 300, 0.85),
+        7: (((0.08, 0.45, 0.50), (0.14, 0.28, 0.65)), 320, 0.85),
     }
     palette, cell, density = themes[index]
-    neb = nebula(rng, H, W, palette, cell, density, contrast=1.4 if calm else 1.8)
-    if not calm:
-        neb += nebula(rng, H, W, palette[::-1], cell * 0.45, density * 0.45)
+    neb = nebula(rng, H, W, palette, cell, density, contrast=1.15 if calm else 1.8)
+    neb += nebula(rng, H, W, palette[::-1], cell * 0.45, density * 0.45)
+    if calm:
+        # Menu pictures: soft wisps that thin out behind the centred buttons.
+        x = np.abs(np.arange(W, dtype=np.float32) - W / 2) / (W / 2)
+        neb *= (0.45 + 0.55 * x ** 1.5)[None, :, None]
     img += neb * fade[..., None]
     # Stars in three depths.
     stars(rng, img, 2600 if not calm else 1800, 0.55)
@@ -151,16 +154,20 @@ def universe(index):
         img += cl * fade[..., None]
     elif index == 4:
         galaxy(img, 700, 360, rng)
+    elif index == 5:
+        galaxy(img, 150, 560, rng, scale=0.45, tilt=-0.7)
     elif index == 6:
-        planet(img, 880, 250, 42, (0.35, 0.28, 0.5), (-1, 0.2, 0.4), rng, atmo=(0.6, 0.5, 1.0))
+        planet(img, 900, 250, 42, (0.35, 0.28, 0.5), (-1, 0.2, 0.4), rng, atmo=(0.6, 0.5, 1.0))
+    elif index == 7:
+        planet(img, 110, 470, 26, (0.3, 0.5, 0.5), (1, -0.3, 0.4), rng, atmo=(0.4, 0.9, 0.9))
     return _tone(img)
 
 
-def galaxy(img, cx, cy, rng):
+def galaxy(img, cx, cy, rng, scale=1.0, tilt=0.5):
     h, w, _ = img.shape
     yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
-    dx, dy = (xx - cx), (yy - cy) / 0.45
-    c, s = math.cos(0.5), math.sin(0.5)
+    dx, dy = (xx - cx) / scale, (yy - cy) / 0.45 / scale
+    c, s = math.cos(tilt), math.sin(tilt)
     rx, ry = dx * c - dy * s, dx * s + dy * c
     r = np.sqrt(rx * rx + ry * ry) + 1e-3
     ang = np.arctan2(ry, rx)
