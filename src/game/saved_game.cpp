@@ -21,6 +21,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLastStep = 7;
@@ -28,6 +30,7 @@ constexpr int kEnemyValues = 5;
 constexpr int kShotValues = 6;
 constexpr int kHiddenAttribute = 2;
 constexpr int kResumeDelayMs = 1000;
+constexpr int32_t kMaxMissiles = 3;
 
 void AppendInt32(std::string* out, int32_t value) {
   const uint32_t bits = static_cast<uint32_t>(value);
@@ -116,7 +119,9 @@ void ApplyHeader(const SavedGame& save) {
   game.Shield = save.shield;
   game.Score = save.score;
   game.MissileRecharge = static_cast<int16_t>(save.missileRecharge);
-  game.Missiles = save.missiles;
+  // The game never stocks more than 3; a hand-made save with billions would make the stock
+  // display loop for minutes every frame.
+  game.Missiles = std::clamp(save.missiles, 0, kMaxMissiles);
   UpdateToughness();
   game.HitFlash = save.hitFlash;
   game.ItemKind = save.itemKind;

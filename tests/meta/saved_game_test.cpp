@@ -292,6 +292,15 @@ TEST_F(SavedGameTest, EnemyTypeOutsideTheTableSkipsItsValues) {
   EXPECT_EQ(Shots().size(), 3u);
 }
 
+TEST_F(SavedGameTest, MissileStockBeyondThreeIsCapped) {
+  SavedGame save = SampleSave();
+  save.missiles = 2000000000;
+  PlantSave(EncodeSavedGame(save));
+  LoadOrStartGame(0);
+  EXPECT_EQ(Game().Score, 777);
+  EXPECT_EQ(Game().Missiles, 3);
+}
+
 TEST_F(SavedGameTest, IconCopyWithoutTheProgramsIcon) {
   ApplySavedGame(SampleSave());
   std::filesystem::remove("VarnexIcon.png");
