@@ -100,7 +100,7 @@ def planet(img, cx, cy, r, base, light_dir, rng, bands=False, ring=None, atmo=(0
         rd = np.sqrt(ex * ex + ey * ey)
         band = (rd > rin) & (rd < rout)
         front = (yy > cy) | ~inside
-        alpha = band * front * (0.45 + 0.3 * np.sin(rd * 40)) * 0.8
+        alpha = band * front * (0.45 + 0.3 * np.sin(rd * 40)) * 0.55
         region[:] = region * (1 - alpha[..., None]) + np.array(rcol)[None, None, :] * alpha[..., None] * 0.9
 
 
@@ -139,7 +139,7 @@ def universe(index):
     elif index == 1:
         planet(img, 210, 330, 60, (0.75, 0.35, 0.18), (1, -0.4, 0.5), rng, atmo=(1.0, 0.6, 0.3))
     elif index == 2:
-        planet(img, 720, 380, 120, (0.75, 0.62, 0.42), (-0.8, -0.7, 0.5), rng, bands=True,
+        planet(img, 720, 380, 120, (0.6, 0.5, 0.34), (-0.8, -0.7, 0.5), rng, bands=True,
                ring=(0.28, 1.35, 2.0, (0.85, 0.75, 0.6)), atmo=(0.9, 0.8, 0.6))
     elif index == 3:
         # A bright young cluster.
