@@ -17,7 +17,7 @@ constexpr int kRight = 1;
 constexpr int kShipTop = 660;      // the ship's collision shape: 50 x 75 from (x - 25, 660)
 constexpr int kShipBottom = 735;
 constexpr int kMaxStep = 48;       // pointer pixels per frame, so the ship visibly travels
-constexpr int kLookAhead = 45;     // frames of enemy shot travel the pilot dodges
+constexpr int kLookAhead = 10;     // frames ahead the pilot looks for enemy shots: it moves fast
 // The name typed at a qualifying game over: b, o, t (set-1 codes, no y/z so the layout does
 // not matter), then Return.
 constexpr int kNameKeys[] = {48, 24, 20, 28};
@@ -76,12 +76,13 @@ int Danger(int x) {
   for (auto* node = game.ShotList->first; node; node = node->next) {
     const ShotRecord& s = node->element;
     if (s.FallSpeed <= 0) continue;
-    int reach = s.X;
-    if (s.Homing > 0) continue;   // homing shots follow the ship; no place is safe from them
-    if (std::abs(reach - x) >= 25 + 4 + 6) continue;
-    int framesToShip = (kShipTop - s.Y) / s.FallSpeed;
     if (s.Y - 8 >= kShipBottom) continue;
-    if (framesToShip <= kLookAhead) danger += 100 * s.Damage / (framesToShip < 1 ? 1 : framesToShip);
+    int framesToShip = (kShipTop - s.Y) / s.FallSpeed;
+    if (framesToShip < 0) framesToShip = 0;
+    if (framesToShip > kLookAhead) continue;
+    // A homing shot closes in on wherever the ship stands by Homing pixels a frame.
+    if (std::abs(s.X - x) >= 25 + 4 + 6 + s.Homing * framesToShip) continue;
+    danger += 1000 + 100 * s.Damage;
   }
   for (auto* node = game.EnemyList->first; node; node = node->next) {
     const EnemyRecord& e = node->element;
@@ -93,7 +94,19 @@ int Danger(int x) {
   return danger;
 }
 
-// The enemy to shoot at: the nearest one that is not about to reach the ship's row.
+// Damage of the player's shots already on their way up into this enemy.
+int DamageInFlight(const EnemyRecord& e) {
+  int halfWidth = e.PictureIndex == 0 ? 75 : 20;
+  int damage = 0;
+  for (auto* node = Game().ShotList->first; node; node = node->next) {
+    const ShotRecord& s = node->element;
+    if (s.FallSpeed < 0 && s.Y > e.Y - 50 && std::abs(s.X - e.X) < halfWidth) damage += s.Damage;
+  }
+  return damage;
+}
+
+// The enemy to shoot at: the nearest one that is not about to reach the ship's row and that
+// the shots already flying will not finish, so the volleys spread over the enemies.
 int TargetX(int shipX) {
   const GameState& game = Game();
   int best = -1;
@@ -101,6 +114,7 @@ int TargetX(int shipX) {
   for (auto* node = game.EnemyList->first; node; node = node->next) {
     const EnemyRecord& e = node->element;
     if (e.Y < -40 || e.Y > 520) continue;
+    if (DamageInFlight(e) >= e.HitPoints + e.Shield) continue;
     int score = std::abs(e.X - shipX) + (700 - e.Y) / 2;
     if (score < bestScore) {
       bestScore = score;
