@@ -28,7 +28,6 @@ namespace {
 constexpr int kLastStep = 7;
 constexpr int kEnemyValues = 5;
 constexpr int kShotValues = 6;
-constexpr int kHiddenAttribute = 2;
 constexpr int kResumeDelayMs = 1000;
 constexpr int32_t kMaxMissiles = 3;
 
@@ -166,7 +165,7 @@ void ApplyBackdrops() {
 int WriteSaveFiles(const std::string& plain) {
   const std::string masked = Masked(plain);
   if (!ReplaceWholeFile(kSavePath, masked)) return 0;
-  SetFileAttributesByName(kSavePath, kHiddenAttribute);
+  SetFileAttributesByName(kSavePath, kFileAttributeHidden);
   // Without the program's icon the previous copy is kept and the checksum appended to it;
   // without either the copy holds the checksum alone, which validates the save just as well.
   std::string icon;
