@@ -160,18 +160,27 @@ void ApplyBackdrops() {
   game.SecondBackdropPicture = UniversePicture(game.SecondBackdropIndex);
 }
 
-// Save.dat first, then its checksum in the icon copy; each file is replaced in one step, so a
-// crash leaves the previous save with its own checksum, or the new one.
+// Save.dat and the icon copy with its checksum are both written beside their files first and
+// then put in place one right after the other, so a crash leaves the previous save with its own
+// checksum (or no save), not a save with a stale checksum that the next game would delete.
 int WriteSaveFiles(const std::string& plain) {
   const std::string masked = Masked(plain);
-  if (!ReplaceWholeFile(kSavePath, masked)) return 0;
-  SetFileAttributesByName(kSavePath, kFileAttributeHidden);
   // Without the program's icon the previous copy is kept and the checksum appended to it;
   // without either the copy holds the checksum alone, which validates the save just as well.
   std::string icon;
   if (!ReadWholeFile(kIconSourcePath, &icon) && !ReadWholeFile(kSaveIconPath, &icon)) icon.clear();
   AppendInt32(&icon, static_cast<int32_t>(Crc32Of(masked)));
-  return ReplaceWholeFile(kSaveIconPath, icon) ? 1 : 0;
+  if (!WriteReplacement(kSavePath, masked)) return 0;
+  if (!WriteReplacement(kSaveIconPath, icon)) {
+    DeleteFileByName(ReplacementPath(kSavePath));
+    return 0;
+  }
+  if (!CommitReplacement(kSavePath)) {
+    DeleteFileByName(ReplacementPath(kSaveIconPath));
+    return 0;
+  }
+  SetFileAttributesByName(kSavePath, kFileAttributeHidden);
+  return CommitReplacement(kSaveIconPath) ? 1 : 0;
 }
 
 // Visits every element in list order (the list pointer may be raw or owning).

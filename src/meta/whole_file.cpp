@@ -23,7 +23,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
   return ok;
 }
 
-bool ReplaceWholeFile(const std::string& path, std::string_view bytes) {
+bool WriteReplacement(const std::string& path, std::string_view bytes) {
   if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
   const std::string temporary = ReplacementPath(path);
   const int file = CreateFileObject(-1, temporary);
@@ -32,8 +32,18 @@ bool ReplaceWholeFile(const std::string& path, std::string_view bytes) {
   bool ok = count == 0 || WriteBytes(file, bytes.data(), count) == count;
   CloseFileObject(file);
   ok = ok && FileSizeByName(temporary) == count;
-  // Flushed and renamed over the old file in one step: it is either the old or the new one.
-  if (ok) ok = ReplaceFileByName(temporary, path) != 0;
   if (!ok) DeleteFileByName(temporary);
   return ok;
+}
+
+bool CommitReplacement(const std::string& path) {
+  const std::string temporary = ReplacementPath(path);
+  // Flushed and renamed over the old file in one step: it is either the old or the new one.
+  if (ReplaceFileByName(temporary, path) != 0) return true;
+  DeleteFileByName(temporary);
+  return false;
+}
+
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes) {
+  return WriteReplacement(path, bytes) && CommitReplacement(path);
 }

@@ -11,5 +11,11 @@ bool ReadWholeFile(const std::string& path, std::string* bytes);
 // new one, never a half-written one. false (old file untouched) when that fails.
 bool ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
+// ReplaceWholeFile in its two halves, for two files that belong together: both replacements
+// are written first, then each is put in place, so that the window between the two files is
+// only the moment between the two renames.
+bool WriteReplacement(const std::string& path, std::string_view bytes);
+bool CommitReplacement(const std::string& path);  // removes the replacement when it fails
+
 // The temporary file that ReplaceWholeFile writes beside path.
 std::string ReplacementPath(const std::string& path);

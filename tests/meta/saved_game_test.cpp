@@ -327,12 +327,18 @@ TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousSaveValid) {
   const std::string save = ReadBytes(kSave);
   const std::string icon = ReadBytes(kIconCopy);
 
-  std::filesystem::create_directory(std::string(kSave) + ".new");
-  Game().Score = 1;
-  EXPECT_EQ(SaveGame(0, 1), 0);
-  EXPECT_EQ(ReadBytes(kSave), save);
-  EXPECT_EQ(ReadBytes(kIconCopy), icon);
-  std::filesystem::remove(std::string(kSave) + ".new");
+  // Either replacement cannot be written: neither file may change, or the pair would not match.
+  for (const std::string blocked : {std::string(kSave) + ".new", std::string(kIconCopy) + ".new"}) {
+    SCOPED_TRACE(blocked);
+    std::filesystem::create_directory(blocked);
+    Game().Score = 1;
+    EXPECT_EQ(SaveGame(0, 1), 0);
+    EXPECT_EQ(ReadBytes(kSave), save);
+    EXPECT_EQ(ReadBytes(kIconCopy), icon);
+    std::filesystem::remove(blocked);
+    EXPECT_FALSE(std::filesystem::exists(std::string(kSave) + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(std::string(kIconCopy) + ".new"));
+  }
 
   DestroyGameplayLists();
   CreateGameplayLists();
