@@ -75,7 +75,7 @@ TEST(KilledWrite, SaveIsAlwaysWhole) {
     const std::string save = ReadBytes("Varnex Data/Save.dat");
     ASSERT_EQ(save.size(), length);
     const std::string plain = XorAll(save, 0x6B);
-    EXPECT_EQ(plain.substr(68, 4), std::string("\x28\x00\x00\x00", 4));  // 40 enemies, masked away
+    EXPECT_EQ(plain.substr(68, 4), std::string("\x28\x00\x00\x00", 4));  // value 18: 40 enemies
   }
   DestroyGameplayLists();
 }
