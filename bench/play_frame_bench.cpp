@@ -5,15 +5,28 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/catalogue.h"
 #include "app/frame_input.h"
-#include "app/startup.h"
 #include "base/random.h"
+#include "base/system.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/drawing.h"
+#include "engine/gfx/font.h"
+#include "engine/gfx/image.h"
+#include "engine/gfx/image_decoders.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/sprite3d.h"
+#include "engine/input/keyboard.h"
+#include "engine/input/mouse.h"
+#include "engine/sound/sound.h"
+#include "engine/sound/sound_loading.h"
 #include "engine/platform/headless.h"
 #include "game/enemies.h"
 #include "game/explosions.h"
 #include "game/game_state.h"
 #include "game/play_game.h"
 #include "game/shots.h"
+#include "meta/settings.h"
 
 namespace {
 
@@ -33,13 +46,34 @@ void EnterGameFolder() {
   }
 }
 
+// The start-up of the game without its splash and music. The engine scenes of the graphics
+// benchmark may have opened the display already: it is shared, not opened twice.
 void StartEngineOnce() {
   static bool started = false;
   if (started) return;
   started = true;
   EnterGameFolder();
   SeedRandomGenerator(7);
-  PrepareGame();
+  if (!EngineReady() && InitSprite() != 1) std::abort();
+  if (!ScreenOpen() && OpenScreen(1024, 768, 32, "bench") != 1) std::abort();
+  InitSprite3D();
+  InitImageLibrary();
+  InitFontLibrary();
+  InitDrawing();
+  InitKeyboard();
+  InitMouse();
+  if (!SoundDeviceOpen()) InitSound();
+  RegisterPngDecoder();
+  RegisterJpegDecoder();
+  RegisterOggDecoder();
+  SetSpriteKeyColor(-1, static_cast<int>(ComposeRGB(255, 0, 255)));
+  BuildGlyphFont();
+  LoadSettings();
+  CreateMenuAndShipAssets();
+  LoadUniversePictures();
+  Game().FirstBackdropPicture = UniversePicture(5);
+  Game().SecondBackdropPicture = UniversePicture(6);
+  CreateGameplayAssets();
 }
 
 // Refills the scene to its size; the frame itself destroys, replaces and moves things.
@@ -69,7 +103,8 @@ void BuildScene() {
     AddShot(30 + (i * 37) % 960, 250 + (i * 53) % 400, falling ? 1 + i % 3 : 4 + i % 3,
             falling ? 2 : -3, 10, i % 10 == 0 ? 1 : 0);
   }
-  for (int i = 0; i < 30; ++i) AddExplosion(40 + 33 * i, 200 + (i * 71) % 400, i % 3 == 0 ? 0 : 2);
+  // Big ones: they live 52 frames, so the scene keeps its 30 between rebuilds.
+  for (int i = 0; i < 30; ++i) AddExplosion(40 + 33 * i, 200 + (i * 71) % 400, 0);
 }
 
 void BM_PlayFrame(benchmark::State& state) {
