@@ -90,8 +90,11 @@ void ComputeBaseCorners(Sprite3DObject& o) {
 
 int InitSprite3D() {
   Sprite3DState& s = State();
-  s.table.emplace(64);
-  s.byHandle.clear();
+  // A second call keeps the transformed sprites that exist (one table per process).
+  if (!s.table) {
+    s.table.emplace(64);
+    s.byHandle.clear();
+  }
   s.batch = false;
   s.transformedMode = false;
   return 1;

@@ -46,15 +46,45 @@ inline __m128i AlphaWords(__m128i x) {
 }
 #endif
 
-struct RowRange {
-  int first;
-  int last;   // inclusive; first > last when empty
+// One axis of an axis-aligned quad: the edge where the texture coordinate is 0 lies at
+// e0 / 2, the edge where it is 1 at e1 / 2 (either may be the larger). A centre i is covered
+// when its coordinate (2i - e0) / (e1 - e0) is in [0, 1).
+struct AxisMap {
+  int64_t e0 = 0, e1 = 0;
+  int size = 0;
+  int64_t first = 0, last = -1;   // covered centres, clipped to the target
+  int Texel(int64_t i) const {
+    int64_t numerator = (2 * i - e0) * size, denominator = e1 - e0;
+    if (denominator < 0) {
+      numerator = -numerator;
+      denominator = -denominator;
+    }
+    return static_cast<int>(std::clamp<int64_t>(numerator / denominator, 0, size - 1));
+  }
 };
+
+AxisMap MapAxis(int64_t e0, int64_t e1, int size, int limit) {
+  AxisMap map;
+  map.e0 = e0;
+  map.e1 = e1;
+  map.size = size;
+  if (e1 > e0) {
+    map.first = (e0 + 1) >> 1;        // 2i >= e0
+    map.last = ((e1 + 1) >> 1) - 1;   // 2i < e1
+  } else {
+    map.first = (e1 >> 1) + 1;        // 2i > e1
+    map.last = e0 >> 1;               // 2i <= e0
+  }
+  map.first = std::max<int64_t>(map.first, 0);
+  map.last = std::min<int64_t>(map.last, limit - 1);
+  return map;
+}
 
 }  // namespace
 
-void BlendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t m) {
-  if (m == 0 || n <= 0) return;
+namespace {
+
+void BlendSpanSse2(uint32_t* dst, const uint32_t* src, int n, uint32_t m) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -78,6 +108,14 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t m) {
   }
 #endif
   for (; i < n; ++i) dst[i] = OverPixel(src[i], dst[i], m);
+}
+
+}  // namespace
+
+void BlendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t m) {
+  if (m == 0 || n <= 0) return;
+  // Measured: SSE2 beats an AVX2 variant here (short rows, many skipped groups).
+  BlendSpanSse2(dst, src, n, m);
 }
 
 void CopyPictureOpaque(const RasterTarget& target, const SpritePixels& picture, int x, int y) {
@@ -142,39 +180,27 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
     return &buffer;
   }();
 
-  // An axis-aligned quad on half-pixel edges (every unrotated draw) is mapped with exact
-  // integer arithmetic, so ties between texels always fall the same way.
+  // An axis-aligned quad on half-pixel edges (every unturned draw, and half turns) is mapped
+  // with exact integer arithmetic, so ties between texels always fall the same way.
   const double twiceLeft = 2 * tlx, twiceTop = 2 * tly;
   const double twiceRight = 2 * double{corners[1].x}, twiceBottom = 2 * double{corners[2].y};
-  if (!smooth && ay == 0 && bx == 0 && ax > 0 && by > 0 && twiceLeft == std::floor(twiceLeft) &&
-      twiceTop == std::floor(twiceTop) && twiceRight == std::floor(twiceRight) &&
-      twiceBottom == std::floor(twiceBottom) && std::fabs(twiceLeft) < 1e9 &&
-      std::fabs(twiceTop) < 1e9 && std::fabs(twiceRight) < 1e9 && std::fabs(twiceBottom) < 1e9) {
-    const int64_t l2 = static_cast<int64_t>(twiceLeft), r2 = static_cast<int64_t>(twiceRight);
-    const int64_t t2 = static_cast<int64_t>(twiceTop), b2 = static_cast<int64_t>(twiceBottom);
-    // Centre i is covered when l2 <= 2i < r2.
-    int64_t first = (l2 + 1) >> 1;   // ceil(l2 / 2)
-    int64_t last = ((r2 + 1) >> 1) - 1;
-    int64_t firstRow = (t2 + 1) >> 1;
-    int64_t lastRow = ((b2 + 1) >> 1) - 1;
-    first = std::max<int64_t>(first, 0);
-    last = std::min<int64_t>(last, target.width - 1);
-    firstRow = std::max<int64_t>(firstRow, 0);
-    lastRow = std::min<int64_t>(lastRow, target.height - 1);
-    if (first > last || firstRow > lastRow) return;
-    const int n = static_cast<int>(last - first + 1);
+  auto whole = [](double v) { return v == std::floor(v) && std::fabs(v) < 1e9; };
+  if (!smooth && ay == 0 && bx == 0 && whole(twiceLeft) && whole(twiceTop) && whole(twiceRight) &&
+      whole(twiceBottom)) {
+    AxisMap columnsMap = MapAxis(static_cast<int64_t>(twiceLeft), static_cast<int64_t>(twiceRight),
+                                 sw, target.width);
+    AxisMap rowsMap = MapAxis(static_cast<int64_t>(twiceTop), static_cast<int64_t>(twiceBottom), sh,
+                              target.height);
+    if (columnsMap.first > columnsMap.last || rowsMap.first > rowsMap.last) return;
+    const int n = static_cast<int>(columnsMap.last - columnsMap.first + 1);
     static std::vector<int> columns;
     columns.resize(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) {
-      int64_t texel = ((2 * (first + k) - l2) * sw) / (r2 - l2);
-      columns[k] = static_cast<int>(std::clamp<int64_t>(texel, 0, sw - 1));
-    }
+    for (int k = 0; k < n; ++k) columns[k] = columnsMap.Texel(columnsMap.first + k);
     scratch.resize(static_cast<size_t>(n));
-    for (int64_t row = firstRow; row <= lastRow; ++row) {
-      int64_t texelRow = std::clamp<int64_t>(((2 * row - t2) * sh) / (b2 - t2), 0, sh - 1);
-      const uint32_t* source = picture.premultiplied.data() + texelRow * sw;
+    for (int64_t row = rowsMap.first; row <= rowsMap.last; ++row) {
+      const uint32_t* source = picture.premultiplied.data() + int64_t{rowsMap.Texel(row)} * sw;
       for (int k = 0; k < n; ++k) scratch[k] = source[columns[k]];
-      BlendSpan(target.pixels + row * target.pitch + first, scratch.data(), n, alpha);
+      BlendSpan(target.pixels + row * target.pitch + columnsMap.first, scratch.data(), n, alpha);
     }
     return;
   }
@@ -235,10 +261,18 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
     if (!smooth) {
       int64_t s = std::llround(sStart * kOne);
       int64_t t = std::llround(tStart * kOne);
-      for (int k = 0; k < n; ++k, s += stepS, t += stepT) {
-        int64_t column = std::clamp<int64_t>(s >> 40, 0, sw - 1);
-        int64_t line = std::clamp<int64_t>(t >> 40, 0, sh - 1);
-        out[k] = texels[line * sw + column];
+      const int64_t sEnd = s + stepS * (n - 1), tEnd = t + stepT * (n - 1);
+      const int64_t sLimit = int64_t{sw} << 40, tLimit = int64_t{sh} << 40;
+      if (s >= 0 && s < sLimit && sEnd >= 0 && sEnd < sLimit && t >= 0 && t < tLimit && tEnd >= 0 &&
+          tEnd < tLimit) {
+        // Both ends inside the picture: so is every step between them.
+        for (int k = 0; k < n; ++k, s += stepS, t += stepT) out[k] = texels[(t >> 40) * sw + (s >> 40)];
+      } else {
+        for (int k = 0; k < n; ++k, s += stepS, t += stepT) {
+          int64_t column = std::clamp<int64_t>(s >> 40, 0, sw - 1);
+          int64_t line = std::clamp<int64_t>(t >> 40, 0, sh - 1);
+          out[k] = texels[line * sw + column];
+        }
       }
     } else {
       // Bilinear between the four nearest texel centres, clamped at the picture's edges.
