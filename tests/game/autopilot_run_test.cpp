@@ -94,7 +94,7 @@ class AutopilotRun : public ::testing::Test {
 };
 
 TEST_F(AutopilotRun, ReachesLevelThreeThenLosesIntoTheTable) {
-  std::vector<Snapshot> states = Play(1, 20000, 16);
+  std::vector<Snapshot> states = Play(1, 16000, 16);
   ASSERT_FALSE(states.empty());
 
   size_t levelThree = states.size();

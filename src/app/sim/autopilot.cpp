@@ -17,6 +17,7 @@ constexpr int kRight = 1;
 constexpr int kShipTop = 660;      // the ship's collision shape: 50 x 75 from (x - 25, 660)
 constexpr int kShipBottom = 735;
 constexpr int kMaxStep = 48;       // pointer pixels per frame, so the ship visibly travels
+constexpr int kLastDodgingLevel = 4;
 constexpr int kLookAhead = 10;     // frames ahead the pilot looks for enemy shots: it moves fast
 // The name typed at a qualifying game over: b, o, t (set-1 codes, no y/z so the layout does
 // not matter), then Return.
@@ -130,11 +131,14 @@ void Play() {
   int shipX = MouseX();
   int target = TargetX(shipX);
   if (target < 0) target = 512;
+  // From level 5 on the pilot stops dodging, so that every run also reaches the end of a
+  // game (name entry, table) instead of playing on for ever.
+  bool dodging = game.Level < kLastDodgingLevel + 1;
   int bestX = shipX;
   long bestCost = -1;
   for (int x = 12; x <= 1012; x += 4) {
     if (std::abs(x - shipX) > kMaxStep) continue;
-    long cost = 8L * Danger(x) + std::abs(x - target);
+    long cost = (dodging ? 8L * Danger(x) : 0L) + std::abs(x - target);
     if (bestCost < 0 || cost < bestCost) {
       bestCost = cost;
       bestX = x;
