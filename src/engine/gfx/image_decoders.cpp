@@ -14,7 +14,7 @@ DecoderRegistry& Registry() {
 }
 
 // Caps the memory a damaged or hostile header can ask for.
-constexpr int64_t kMaxPicturePixels = int64_t{64} * 1024 * 1024;
+constexpr int64_t kMaxPicturePixels = int64_t{16} * 1024 * 1024;
 
 }  // namespace
 
