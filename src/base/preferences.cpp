@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 
+#include "base/file_system.h"
 #include "base/os_file.h"
 
 namespace {
@@ -26,6 +27,8 @@ using EntryList = std::list<SettingsEntry>;
 
 struct PreferencesState {
   int file = -1;
+  std::string fileName;   // the open file's name, where the new text goes on close
+  bool writable = false;  // opened for writing; a read-only file is never written
   std::optional<std::string> pendingFileName;  // set when the file was missing at open time
   bool modified = false;
   // Cleared when the file could not be read into memory: writing back would lose its lines.
@@ -228,12 +231,26 @@ std::string BuildFileText() {
   return text;
 }
 
+// The new text goes to a file beside the old one, which it then replaces in one step: a program
+// killed while writing leaves the old settings or the new ones, never a mix. A failure leaves
+// the old file as it was, silently.
+void WriteReplacement(const std::string& fileName, const std::string& text) {
+  const std::string temporary = fileName + ".new";
+  const int fd = os_file::Open(temporary, os_file::OpenMode::kCreate);
+  if (fd < 0) return;
+  const bool written = os_file::Write(fd, text.data(), static_cast<int64_t>(text.size())) ==
+                       static_cast<int64_t>(text.size());
+  os_file::Close(fd);
+  if (!written || ReplaceFileByName(temporary, fileName) == 0) DeleteFileByName(temporary);
+}
+
 }  // namespace
 
 int OpenSettingsFile(std::string_view fileName) {
   CloseSettingsFile();
   fileName = CutAtZero(fileName);
   int fd = os_file::Open(fileName, os_file::OpenMode::kReadWriteExisting);
+  const bool writable = fd >= 0;
   if (fd < 0) fd = os_file::Open(fileName, os_file::OpenMode::kReadExisting);
   if (fd < 0) {
     state.encoding = kEncodingBytes;
@@ -244,7 +261,10 @@ int OpenSettingsFile(std::string_view fileName) {
     return 0;
   }
   state.file = fd;
+  state.writable = false;
   try {
+    state.fileName = std::string(fileName);
+    state.writable = writable;
     std::string content = ReadWholeFile(fd);
     std::string_view bytes = content;
     if (bytes.size() > 2 && bytes.substr(0, 3) == kByteOrderMark) {
@@ -324,22 +344,19 @@ void WriteSettingText(std::string_view key, std::string_view text) {
 }
 
 void CloseSettingsFile() {
-  if (state.modified && state.file < 0 && state.pendingFileName) {
-    state.file = os_file::Open(*state.pendingFileName, os_file::OpenMode::kOpenOrCreate);
-  }
-  if (state.file >= 0 && state.modified && state.writeBack) {
+  const bool write = state.modified && state.writeBack &&
+                     (state.file >= 0 ? state.writable : state.pendingFileName.has_value());
+  // Closed first: the old file is replaced by name, which an open handle may block elsewhere.
+  os_file::Close(state.file);
+  if (write) {
     try {
-      std::string text = BuildFileText();
-      // A file opened read-only refuses both steps; that failure is silent.
-      if (os_file::Seek(state.file, 0, 0) == 0) {
-        int64_t written = os_file::Write(state.file, text.data(), static_cast<int64_t>(text.size()));
-        os_file::Truncate(state.file, written);
-      }
+      WriteReplacement(state.file >= 0 ? state.fileName : *state.pendingFileName, BuildFileText());
     } catch (const std::bad_alloc&) {
     }
   }
-  os_file::Close(state.file);
   state.file = -1;
+  state.fileName.clear();
+  state.writable = false;
   state.pendingFileName.reset();
   state.modified = false;
   state.writeBack = true;
