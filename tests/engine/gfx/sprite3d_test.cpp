@@ -168,7 +168,8 @@ TEST_F(Sprite3DTest, TurnedAndScaledDrawsMatchTheQuadAtEveryPixel) {
   struct Case {
     int angle, width, height, x, y;
   } cases[] = {{33, 24, 17, 100, 100}, {-71, 50, 30, -20, 230}, {200, 13, 40, 240, -10},
-               {1, 24, 17, 5, 5},      {359, 60, 9, 128, 128}, {135, 7, 7, 250, 250}};
+               {1, 24, 17, 5, 5},      {359, 60, 9, 128, 128}, {135, 7, 7, 250, 250},
+               {0, 50, 30, 10, 10},    {0, 11, 7, -3, 252},    {180, 37, 23, 60, 70}};
   for (const Case& c : cases) {
     Fill(0);
     SetSprite3DSize(s, c.width, c.height);
