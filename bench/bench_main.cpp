@@ -31,6 +31,18 @@ void BM_EnginePlayFrame(benchmark::State& state) {
   for (auto _ : state) DrawPlayFrame(frame++);
 }
 
+void BM_ExplosionsEngine(benchmark::State& state) {
+  PrepareEngineScenes();
+  int frame = 0;
+  for (auto _ : state) DrawExplosionsEngine(frame++);
+}
+
+void BM_ExplosionsPixman(benchmark::State& state) {
+  PrepareEngineScenes();
+  int frame = 0;
+  for (auto _ : state) DrawExplosionsPixman(frame++);
+}
+
 void BM_EngineCollisions(benchmark::State& state) {
   PrepareEngineScenes();
   int frame = 0;
@@ -78,12 +90,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
-  // Registered after the static ones, so the game's benchmark starts the engine its own way.
+  // The game's benchmark and these scenes share one display, whichever starts it.
   using Scene = void (*)(benchmark::State&);
   const std::pair<const char*, Scene> scenes[] = {{"BM_EngineFloor", BM_EngineFloor},
                                                   {"BM_EngineMenuFrame", BM_EngineMenuFrame},
                                                   {"BM_EnginePlayFrame", BM_EnginePlayFrame},
-                                                  {"BM_EngineCollisions", BM_EngineCollisions}};
+                                                  {"BM_EngineCollisions", BM_EngineCollisions},
+                                                  {"BM_ExplosionsEngine", BM_ExplosionsEngine},
+                                                  {"BM_ExplosionsPixman", BM_ExplosionsPixman}};
   for (const auto& [name, function] : scenes) {
     benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMicrosecond);
   }
@@ -95,6 +109,11 @@ int main(int argc, char** argv) {
   double menu = reporter.Best("BM_EngineMenuFrame");
   double play = reporter.Best("BM_EnginePlayFrame");
   double collisions = reporter.Best("BM_EngineCollisions");
+  double explosions = reporter.Best("BM_ExplosionsEngine");
+  double explosionsPixman = reporter.Best("BM_ExplosionsPixman");
+  if (explosions > 0 && explosionsPixman > 0) {
+    std::printf("turned explosions, engine/pixman: %.3f\n", explosions / explosionsPixman);
+  }
   if (floor > 0 && menu > 0 && play > 0 && collisions > 0) {
     std::printf("ratio menu/floor: %.3f\n", menu / floor);
     std::printf("ratio play/floor: %.3f\n", play / floor);

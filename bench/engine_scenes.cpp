@@ -1,5 +1,6 @@
 #include "engine_scenes.h"
 
+#include <pixman.h>
 #include <png.h>
 
 #include <algorithm>
@@ -108,6 +109,7 @@ struct Scene {
   intptr_t enemies[4] = {};
   intptr_t ship = 0, shotHitBox = 0;
   intptr_t shotUp = 0, shotDown = 0, explosion = 0, spark = 0;
+  intptr_t explosionSprite = 0;   // the source of `explosion`
   intptr_t items[6] = {};
   intptr_t hitPointBar = 0, gaugeFrame = 0, shieldBar = 0, scorePanel = 0;
 };
@@ -200,7 +202,9 @@ void PrepareEngineScenes() {
   s.shotUp = Make3D(16, 16, shot);
   s.shotDown = Make3D(16, 16, shot);
   SetSprite3DAngle(s.shotDown, 180, 0);
-  s.explosion = Make3D(96, 96, Paint(96, 96, [](int x, int y) { return Glow(x, y, 96, 96, 255, 200, 60); }));
+  s.explosionSprite = MakeSprite(96, 96, Paint(96, 96, [](int x, int y) { return Glow(x, y, 96, 96, 255, 200, 60); }),
+                                 true, 12);
+  s.explosion = MakeSprite3D(-1, s.explosionSprite);
   s.spark = Make3D(32, 32, Paint(32, 32, [](int x, int y) {
     return std::abs(x - 16) < 3 || std::abs(y - 16) < 2 ? Glow(x, y, 32, 32, 255, 255, 255) : Argb(0, 0, 0, 0);
   }));
@@ -248,6 +252,87 @@ void DrawMenuFrame(int frame) {
   End3D();
 }
 
+namespace {
+
+struct Explosion {
+  int size, angle, x, y, alpha;
+};
+
+// The explosions of a frame: growing, turning and fading, each at its own stage.
+Explosion ExplosionAt(int i, int frame) {
+  int age = (frame + 7 * i) % 96;
+  int size = 48 + age;
+  return {size, 5 * age + 40 * i, 60 + 31 * i - size / 2, 150 + (i * 71) % 450 - size / 2, 255 - 2 * age};
+}
+
+}  // namespace
+
+void DrawExplosionsEngine(int frame) {
+  Scene& s = TheScene();
+  Begin3D();
+  for (int i = 0; i < 30; ++i) {
+    Explosion e = ExplosionAt(i, frame);
+    SetSprite3DSize(s.explosion, e.size, e.size);
+    SetSprite3DAngle(s.explosion, e.angle, 0);
+    DrawSprite3D(s.explosion, e.x, e.y, e.alpha);
+  }
+  End3D();
+}
+
+// The same quads composed by pixman directly: nearest filter, affine transform, solid mask.
+void DrawExplosionsPixman(int frame) {
+  Scene& s = TheScene();
+  const SpritePixels& picture = *FindSprite(s.explosionSprite)->pixels;
+  pixman_image_t* target = pixman_image_create_bits(PIXMAN_x8r8g8b8, DisplayWidth(), DisplayHeight(),
+                                                    BackBufferPixels(), DisplayWidth() * 4);
+  pixman_image_t* source = pixman_image_create_bits(
+      PIXMAN_a8r8g8b8, picture.width, picture.height,
+      const_cast<uint32_t*>(picture.premultiplied.data()), picture.width * 4);
+  pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  for (int i = 0; i < 30; ++i) {
+    Explosion e = ExplosionAt(i, frame);
+    // Corners as the engine computes them, then the map from target to picture coordinates.
+    float angle = static_cast<float>(std::acos(-1.0L) * e.angle * 2 / 360);
+    float co = static_cast<float>(std::cos(angle)), si = static_cast<float>(std::sin(angle));
+    float c = (e.size - 1) * 0.5f;
+    auto corner = [&](float px, float py, double* x, double* y) {
+      *x = static_cast<float>(c + co * (px - c) - si * (py - c)) + static_cast<float>(e.x);
+      *y = static_cast<float>(c + si * (px - c) + co * (py - c)) + static_cast<float>(e.y);
+    };
+    double tlx, tly, trx, try_, blx, bly;
+    corner(-0.5f, -0.5f, &tlx, &tly);
+    corner(e.size - 0.5f, -0.5f, &trx, &try_);
+    corner(-0.5f, e.size - 0.5f, &blx, &bly);
+    double ax = trx - tlx, ay = try_ - tly, bx = blx - tlx, by = bly - tly;
+    double det = ax * by - ay * bx;
+    double sw = picture.width, sh = picture.height;
+    double dsdi = sw * by / det, dsdj = -sw * bx / det, dtdi = -sh * ay / det, dtdj = sh * ax / det;
+    double s0 = sw * (-tlx * by + tly * bx) / det, t0 = sh * (tlx * ay - tly * ax) / det;
+    pixman_f_transform_t f;
+    pixman_f_transform_init_identity(&f);
+    f.m[0][0] = dsdi;
+    f.m[0][1] = dsdj;
+    f.m[0][2] = s0 - 0.5 * (dsdi + dsdj);
+    f.m[1][0] = dtdi;
+    f.m[1][1] = dtdj;
+    f.m[1][2] = t0 - 0.5 * (dtdi + dtdj);
+    pixman_transform_t transform;
+    pixman_transform_from_pixman_f_transform(&transform, &f);
+    pixman_image_set_transform(source, &transform);
+    pixman_color_t colour = {0, 0, 0, static_cast<uint16_t>(e.alpha * 257)};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&colour);
+    int left = static_cast<int>(std::floor(std::min({tlx, trx, blx, trx + blx - tlx})));
+    int top = static_cast<int>(std::floor(std::min({tly, try_, bly, try_ + bly - tly})));
+    int right = static_cast<int>(std::ceil(std::max({tlx, trx, blx, trx + blx - tlx})));
+    int bottom = static_cast<int>(std::ceil(std::max({tly, try_, bly, try_ + bly - tly})));
+    pixman_image_composite32(PIXMAN_OP_OVER, source, mask, target, left, top, 0, 0, left, top,
+                             right - left + 1, bottom - top + 1);
+    pixman_image_unref(mask);
+  }
+  pixman_image_unref(source);
+  pixman_image_unref(target);
+}
+
 void DrawPlayFrame(int frame) {
   Scene& s = TheScene();
   ClearFrame(0);
@@ -274,13 +359,10 @@ void DrawPlayFrame(int frame) {
     DrawSprite3DOpaque(i % 2 ? s.shotUp : s.shotDown, p.x, p.y);
   }
   for (int i = 0; i < 30; ++i) {
-    // Growing, turning and fading, each at its own stage.
-    int age = (frame + 7 * i) % 96;
-    int size = 48 + age;
-    SetSprite3DSize(s.explosion, size, size);
-    SetSprite3DAngle(s.explosion, 5 * age + 40 * i, 0);
-    int x = 60 + 31 * i, y = 150 + (i * 71) % 450;
-    DrawSprite3D(s.explosion, x - size / 2, y - size / 2, 255 - 2 * age);
+    Explosion e = ExplosionAt(i, frame);
+    SetSprite3DSize(s.explosion, e.size, e.size);
+    SetSprite3DAngle(s.explosion, e.angle, 0);
+    DrawSprite3D(s.explosion, e.x, e.y, e.alpha);
   }
   for (int i = 0; i < 10; ++i) {
     SetSprite3DAngle(s.spark, 17 * (frame + i * 11), 0);

@@ -13,6 +13,10 @@ void DrawMenuFrame(int frame);
 // Clear, backdrop, 12 keyed enemies with gauges, 150 shots, 30 scaled and turned explosions
 // at falling alpha, 10 turned sparks, six items, gauges, panel and some text.
 void DrawPlayFrame(int frame);
+// The 30 explosions of the play frame alone: through the engine, and composed by pixman
+// directly with the same quads (nearest filter), for comparison.
+void DrawExplosionsEngine(int frame);
+void DrawExplosionsPixman(int frame);
 // The hit tests of one busy frame: 12 enemies x 150 shots, the rectangle test and, where it
 // answers 1, the pixel test. Answers the number of hits.
 int RunCollisionTests(int frame);
