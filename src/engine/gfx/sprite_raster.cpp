@@ -228,29 +228,34 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
 
   // Fixed point with 40 fraction bits: far finer than the floats the corners came from.
   constexpr double kOne = 1099511627776.0;
-  const int64_t stepS = std::llround(dsdi * kOne);
-  const int64_t stepT = std::llround(dtdi * kOne);
+  auto toFixed = [](double v) { return static_cast<int64_t>(v * kOne + (v >= 0 ? 0.5 : -0.5)); };
+  const int64_t stepS = toFixed(dsdi);
+  const int64_t stepT = toFixed(dtdi);
   scratch.resize(static_cast<size_t>(boxLast - boxFirst + 1));
   const uint32_t* texels = picture.premultiplied.data();
+  const double inverseS = dsdi != 0 ? 1 / dsdi : 0;
+  const double inverseT = dtdi != 0 ? 1 / dtdi : 0;
 
   for (int row = firstRow; row <= lastRow; ++row) {
-    // Bounds of i from 0 <= s < sw and 0 <= t < sh along this row.
+    // Estimated bounds of i from 0 <= s < sw and 0 <= t < sh along this row; the exact test
+    // at the pixel centres then trims them.
     double low = boxFirst - 1.0, high = boxLast + 1.0;
-    auto limit = [&](double value, double slope, double size) {
+    auto limit = [&](double value, double slope, double inverse, double size) {
       if (slope == 0) {
         if (!(value >= 0 && value < size)) high = low - 1;
         return;
       }
-      double a = -value / slope, b = (size - value) / slope;
+      double a = -value * inverse, b = (size - value) * inverse;
       if (slope < 0) std::swap(a, b);
       low = std::max(low, a);
       high = std::min(high, b);
     };
-    limit(s0 + row * dsdj, dsdi, sw);
-    limit(t0 + row * dtdj, dtdi, sh);
+    limit(s0 + row * dsdj, dsdi, inverseS, sw);
+    limit(t0 + row * dtdj, dtdi, inverseT, sh);
     if (high < low) continue;
-    int first = std::max(boxFirst, static_cast<int>(std::ceil(low)) - 1);
-    int last = std::min(boxLast, static_cast<int>(std::floor(high)) + 1);
+    // Truncation never starts inside the true span: first <= ceil(low), last >= floor(high).
+    int first = std::max(boxFirst, static_cast<int>(low) - 2);
+    int last = std::min(boxLast, static_cast<int>(high) + 2);
     while (first <= last && !inside(first, row)) ++first;
     while (last >= first && !inside(last, row)) --last;
     if (first > last) continue;
@@ -259,8 +264,8 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
     double tStart = t0 + first * dtdi + row * dtdj;
     uint32_t* out = scratch.data();
     if (!smooth) {
-      int64_t s = std::llround(sStart * kOne);
-      int64_t t = std::llround(tStart * kOne);
+      int64_t s = toFixed(sStart);
+      int64_t t = toFixed(tStart);
       const int64_t sEnd = s + stepS * (n - 1), tEnd = t + stepT * (n - 1);
       const int64_t sLimit = int64_t{sw} << 40, tLimit = int64_t{sh} << 40;
       if (s >= 0 && s < sLimit && sEnd >= 0 && sEnd < sLimit && t >= 0 && t < tLimit && tEnd >= 0 &&
@@ -276,8 +281,8 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
       }
     } else {
       // Bilinear between the four nearest texel centres, clamped at the picture's edges.
-      int64_t s = std::llround((sStart - 0.5) * kOne);
-      int64_t t = std::llround((tStart - 0.5) * kOne);
+      int64_t s = toFixed(sStart - 0.5);
+      int64_t t = toFixed(tStart - 0.5);
       for (int k = 0; k < n; ++k, s += stepS, t += stepT) {
         int64_t column = s >> 40, line = t >> 40;
         uint32_t fx = static_cast<uint32_t>((s >> 32) & 0xFF);
