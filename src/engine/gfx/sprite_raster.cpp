@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
 
@@ -36,7 +36,7 @@ inline uint32_t OverPixel(uint32_t src, uint32_t dst, uint32_t m) {
   return AddBytes(src, MulBytes(dst, 255 - alpha)) & 0x00FFFFFFu;
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) || defined(_M_X64)
 inline __m128i MulWords(__m128i x, __m128i a) {
   __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
   return _mm_mulhi_epu16(t, _mm_set1_epi16(0x0101));
@@ -86,7 +86,7 @@ namespace {
 
 void BlendSpanSse2(uint32_t* dst, const uint32_t* src, int n, uint32_t m) {
   int i = 0;
-#if defined(__SSE2__)
+#if defined(__SSE2__) || defined(_M_X64)
   const __m128i zero = _mm_setzero_si128();
   const __m128i mask = _mm_set1_epi16(static_cast<short>(m));
   const __m128i allFF = _mm_set1_epi16(0xFF);
