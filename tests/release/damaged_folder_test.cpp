@@ -97,7 +97,8 @@ struct DamageCase {
   const char* name;
   std::function<void(const GameFolder&)> damage;
   bool highscoreDamaged = false;   // else the player's table must come out unchanged
-  bool noDataFolder = false;
+  bool noDataFolder = false;       // nothing can be written
+  bool filesAreFolders = false;    // the save and settings cannot be written
 };
 
 void PlantSaveWithChecksum(const GameFolder& folder, const std::string& masked) {
@@ -108,6 +109,20 @@ void PlantSaveWithChecksum(const GameFolder& folder, const std::string& masked) 
 std::vector<DamageCase> Cases() {
   return {
       {"no data folder", [](const GameFolder& f) { fs::remove_all(f.Path("Varnex Data")); }, false, true},
+      {"data folder is a file",
+       [](const GameFolder& f) {
+         fs::remove_all(f.Path("Varnex Data"));
+         WriteBytes(f.Path("Varnex Data"), "not a folder");
+       },
+       false, true},
+      {"settings, save and table names taken by folders",
+       [](const GameFolder& f) {
+         for (const char* name : {"Optionen.ini", "Save.dat", "Highscore.dat"}) {
+           fs::remove(f.Data(name));
+           fs::create_directory(f.Data(name));
+         }
+       },
+       true, false, true},
       {"empty settings file", [](const GameFolder& f) { WriteBytes(f.Data("Optionen.ini"), ""); }},
       {"absurd volumes, Anzahl -1, 10 kB music path",
        [](const GameFolder& f) {
@@ -169,7 +184,7 @@ TEST(DamagedDataFolder, GameReachesTheMenuPlaysAndKeepsWhatThePlayerHad) {
     GameFolder folder;
     WriteBytes(folder.Data("Highscore.dat"), PlayersHighscores());
     c.damage(folder);
-    const std::string highscoresBefore = ReadBytes(folder.Data("Highscore.dat"));
+    const std::string highscoresBefore = c.filesAreFolders ? "" : ReadBytes(folder.Data("Highscore.dat"));
 
     EXPECT_EQ(folder.Run(ShortGame(), 3000), 0) << folder.Log();
     EXPECT_EQ(ReadState(folder.Path("first.json")).screen, "menu");
@@ -179,6 +194,10 @@ TEST(DamagedDataFolder, GameReachesTheMenuPlaysAndKeepsWhatThePlayerHad) {
     EXPECT_EQ(ReadState(folder.Path("menu.json")).screen, "menu");
     EXPECT_FALSE(fs::exists(folder.Path("late.json"))) << "Escape in the menu ends the program";
     if (c.noDataFolder) continue;
+    if (c.filesAreFolders) {
+      for (const char* name : {"Optionen.ini", "Save.dat", "Highscore.dat"}) EXPECT_TRUE(fs::is_directory(folder.Data(name)));
+      continue;
+    }
 
     if (!c.highscoreDamaged) {
       EXPECT_EQ(ReadBytes(folder.Data("Highscore.dat")), PlayersHighscores());
