@@ -15,8 +15,9 @@
 namespace {
 
 constexpr int kDotsPerInch = 96;
-// The stand-in for the system's stock font: a bold sans face, 16 pixels high.
-constexpr int kDefaultFontPixels = 16;
+// The stand-in for the system's stock font: a bold sans face 13 pixels high, about as wide as
+// the reference's system font (the menu's version text must fit in the last 49 pixels).
+constexpr int kDefaultFontPixels = 13;
 
 struct FontObject {
   std::unique_ptr<NativeFont> native;
@@ -163,7 +164,7 @@ const NativeFont* FindNativeFont(intptr_t nativeFont) {
 
 const NativeFont* DefaultNativeFont() {
   FontState& s = State();
-  if (!s.defaultFont) s.defaultFont = CreateNativeFont("sans-serif", kDefaultFontPixels, kFontBold);
+  if (!s.defaultFont) s.defaultFont = CreateNativeFont("Arial", kDefaultFontPixels, kFontBold);
   return s.defaultFont.get();
 }
 

@@ -169,6 +169,17 @@ TEST_F(DrawingTest, OpaqueTextFillsItsCellWhite) {
   EndDrawing();
 }
 
+TEST_F(DrawingTest, DefaultFontFitsTheVersionTextAtTheScreenCorner) {
+  OpenDisplay(1024, 768);
+  ASSERT_TRUE(Begin());
+  SetDrawFont(-1);
+  // The menu writes "0_77_9" at (975, 750): it must end inside the screen.
+  EXPECT_LE(975 + TextPixelWidth("0_77_9"), 1024);
+  EXPECT_LE(750 + TextPixelHeight("0_77_9"), 768);
+  EXPECT_GT(TextPixelWidth("0_77_9"), 30);
+  EndDrawing();
+}
+
 TEST_F(DrawingTest, ImagesAreCopiedPixelForPixel) {
   std::vector<uint32_t> picture = UniquePicture(5, 4);
   picture[0] = Argb(0, 9, 8, 7);   // alpha is not applied by an image copy
