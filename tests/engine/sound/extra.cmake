@@ -5,4 +5,6 @@ target_compile_options(test_sdl_backend PRIVATE ${VARNEX_WARNINGS})
 target_include_directories(test_sdl_backend PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(test_sdl_backend PRIVATE
   "$<LINK_GROUP:RESCAN,varnex_base,varnex_platform_sdl>" GTest::gtest GTest::gtest_main)
-gtest_discover_tests(test_sdl_backend DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+# No leak checking: SDL's drivers are loaded and unloaded at run time (see tests/e2e/extra.cmake).
+gtest_discover_tests(test_sdl_backend DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120
+                     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
