@@ -30,6 +30,12 @@ constexpr int kEnemyValues = 5;
 constexpr int kShotValues = 6;
 constexpr int kResumeDelayMs = 1000;
 constexpr int32_t kMaxMissiles = 3;
+// Play never holds values near these; a hand-made save beyond them would make the frame's
+// arithmetic (gauges, homing distances, damage) overflow. Scores get more room.
+constexpr int32_t kValueLimit = 1000000;
+constexpr int32_t kScoreLimit = 1000000000;
+
+int32_t Bounded(int32_t value, int32_t limit = kValueLimit) { return std::clamp(value, -limit, limit); }
 
 void AppendInt32(std::string* out, int32_t value) {
   const uint32_t bits = static_cast<uint32_t>(value);
@@ -112,28 +118,28 @@ int ReadCheckedSave(SavedGame* save) {
 
 void ApplyHeader(const SavedGame& save) {
   GameState& game = Game();
-  game.Level = save.level;
-  game.ShieldBubbleFlag = save.shieldBubbleFlag;
-  game.HitPoints = save.hitPoints;
-  game.Shield = save.shield;
-  game.Score = save.score;
+  game.Level = Bounded(save.level);
+  game.ShieldBubbleFlag = Bounded(save.shieldBubbleFlag);
+  game.HitPoints = Bounded(save.hitPoints);
+  game.Shield = Bounded(save.shield);
+  game.Score = Bounded(save.score, kScoreLimit);
   game.MissileRecharge = static_cast<int16_t>(save.missileRecharge);
   // The game never stocks more than 3; a hand-made save with billions would make the stock
   // display loop for minutes every frame.
   game.Missiles = std::clamp(save.missiles, 0, kMaxMissiles);
   UpdateToughness();
-  game.HitFlash = save.hitFlash;
-  game.ItemKind = save.itemKind;
-  game.DoubleScoreFrames = save.doubleScoreFrames;
-  game.ItemX = save.itemX;
-  game.ItemY = save.itemY;
-  game.NextBossScore = save.nextBossScore;
-  game.FirstBackdropIndex = save.backdropIndex[0];
-  game.SecondBackdropIndex = save.backdropIndex[1];
-  game.FirstBackdropY = save.backdropY[0];
-  game.SecondBackdropY = save.backdropY[1];
+  game.HitFlash = Bounded(save.hitFlash);
+  game.ItemKind = Bounded(save.itemKind);
+  game.DoubleScoreFrames = Bounded(save.doubleScoreFrames);
+  game.ItemX = Bounded(save.itemX);
+  game.ItemY = Bounded(save.itemY);
+  game.NextBossScore = Bounded(save.nextBossScore, kScoreLimit);
+  game.FirstBackdropIndex = Bounded(save.backdropIndex[0]);
+  game.SecondBackdropIndex = Bounded(save.backdropIndex[1]);
+  game.FirstBackdropY = Bounded(save.backdropY[0]);
+  game.SecondBackdropY = Bounded(save.backdropY[1]);
   game.SpawnStage = static_cast<int32_t>(save.enemies.size());
-  SetMousePosition(save.pointerX, FrameInput().PointerY);
+  SetMousePosition(Bounded(save.pointerX), FrameInput().PointerY);
 }
 
 void ApplyEnemies(const SavedGame& save) {
@@ -141,15 +147,17 @@ void ApplyEnemies(const SavedGame& save) {
     // A type outside 0..14 spawns nothing; its four values are skipped with it.
     EnemyRecord* enemy = SpawnEnemy(stored.type);
     if (enemy == nullptr) continue;
-    enemy->X = stored.x;
-    enemy->Y = stored.y;
+    enemy->X = Bounded(stored.x);
+    enemy->Y = Bounded(stored.y);
     enemy->HitPoints = static_cast<int16_t>(stored.hitPoints);
     enemy->Shield = static_cast<int16_t>(stored.shield);
   }
 }
 
 void ApplyShots(const SavedGame& save) {
-  for (const SavedShot& s : save.shots) AddShot(s.x, s.y, s.kind, s.fallSpeed, s.damage, s.homing);
+  for (const SavedShot& s : save.shots) {
+    AddShot(Bounded(s.x), Bounded(s.y), Bounded(s.kind), Bounded(s.fallSpeed), Bounded(s.damage), Bounded(s.homing));
+  }
 }
 
 void ApplyBackdrops() {

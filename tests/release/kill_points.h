@@ -72,6 +72,9 @@ inline TracedRun RunTraced(const std::vector<std::string>& argv, const std::stri
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  // LeakSanitizer cannot stop the world of a traced process.
+  const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+  const std::string options = std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0";
   const pid_t pid = fork();
   if (pid < 0) return run;
   if (pid == 0) {
@@ -80,8 +83,7 @@ inline TracedRun RunTraced(const std::vector<std::string>& argv, const std::stri
       dup2(log, 1);
       dup2(log, 2);
     }
-    // LeakSanitizer cannot stop the world of a traced process.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     raise(SIGSTOP);
     execv(args[0], args.data());

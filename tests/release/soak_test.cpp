@@ -90,6 +90,8 @@ TEST(Soak, SoundsPlayingStayBoundedAcrossGames) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const uint64_t frames = VARNEX_SANITIZED ? 3000 : 12000;
   GameFolder folder;
+  // The child re-runs this body; the figure goes to the parent's folder (the first setting wins).
+  setenv("VARNEX_SOAK_VOICES", folder.Path("voices.txt").c_str(), 0);
   EXPECT_EXIT(
       {
         fs::current_path(folder.Path());
@@ -114,6 +116,7 @@ TEST(Soak, SoundsPlayingStayBoundedAcrossGames) {
           }
           if (frame >= frames) {
             std::fprintf(stderr, "at most %d voices playing in %llu frames\n", most, static_cast<unsigned long long>(frame));
+            WriteBytes(std::getenv("VARNEX_SOAK_VOICES"), std::to_string(most));
             leave(most > 0 ? 0 : 4);   // 4: no sound ever played, the check saw nothing
           }
         });
@@ -121,6 +124,8 @@ TEST(Soak, SoundsPlayingStayBoundedAcrossGames) {
         leave(5);   // the program ended before the last frame
       },
       ::testing::ExitedWithCode(0), "at most [0-9]+ voices playing");
+  std::printf("at most %s voices played at once in %llu frames\n", ReadBytes(folder.Path("voices.txt")).c_str(),
+              static_cast<unsigned long long>(frames));
 }
 
 }  // namespace
