@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -150,6 +151,8 @@ class CrashSafety : public ::testing::Test {
       later(killAt);
       if (HasFatalFailure()) return;
     }
+    std::printf("killed at %d points of the write; %zu different folders started again\n", (points + stride - 1) / stride,
+                tried.size());
   }
 
   GameFolder folder_;
