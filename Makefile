@@ -32,10 +32,12 @@ test-sanitize: deps
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
+# Benchmarks build optimised in their own folder, so the test build keeps its settings.
 bench: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target varnex_bench
-	$(BUILD)/bench/varnex_bench
+	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNEX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target varnex_bench varnex-sim stage_game
+	@scripts/measure-runs build-bench
+	build-bench/bench/varnex_bench
 
 # libFuzzer targets, each run for FUZZ_SECONDS from its seed corpus.
 fuzz: deps
@@ -48,4 +50,4 @@ screenshots: build
 	scripts/make-screenshots $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-fuzz build-sanitize
+	rm -rf $(BUILD) build-fuzz build-sanitize build-bench
