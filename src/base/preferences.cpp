@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/file_system.h"
+#include "base/latin1.h"
 #include "base/os_file.h"
 
 namespace {
@@ -63,54 +64,11 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string Latin1ToUtf8(std::string_view text) {
-  std::string result;
-  result.reserve(text.size() * 2);
-  for (char c : text) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      result.push_back(c);
-    } else {
-      result.push_back(static_cast<char>(0xC0 | (b >> 6)));
-      result.push_back(static_cast<char>(0x80 | (b & 0x3F)));
-    }
-  }
+// Malformed UTF-8 or a character beyond U+00FF gives an empty optional; a zero byte ends the text.
+std::optional<std::string> Utf8ToLatin1Text(std::string_view text) {
+  std::optional<std::string> result = Utf8ToLatin1(text);
+  if (result) *result = std::string(CutAtZero(*result));
   return result;
-}
-
-// Empty optional for malformed UTF-8 or a character beyond U+00FF.
-std::optional<std::string> Utf8ToLatin1(std::string_view text) {
-  std::string result;
-  size_t at = 0;
-  while (at < text.size()) {
-    auto lead = static_cast<unsigned char>(text[at++]);
-    uint32_t code;
-    int continuation;
-    if (lead < 0x80) {
-      code = lead;
-      continuation = 0;
-    } else if (lead < 0xC0 || lead > 0xF7) {
-      return std::nullopt;
-    } else if (lead < 0xE0) {
-      code = lead & 0x1F;
-      continuation = 1;
-    } else if (lead < 0xF0) {
-      code = lead & 0x0F;
-      continuation = 2;
-    } else {
-      code = lead & 0x07;
-      continuation = 3;
-    }
-    for (; continuation > 0; --continuation) {
-      if (at >= text.size()) return std::nullopt;
-      auto next = static_cast<unsigned char>(text[at++]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      code = code << 6 | (next & 0x3F);
-    }
-    if (code > 0xFF) return std::nullopt;
-    result.push_back(static_cast<char>(code));
-  }
-  return std::string(CutAtZero(result));
 }
 
 // Texts of the caller (Latin-1) in the file's encoding.
@@ -331,7 +289,7 @@ std::string ReadSettingText(std::string_view key, std::string_view defaultText) 
   std::string_view value = found->text;
   while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
   std::string text(value);
-  if (state.encoding == kEncodingUtf8) text = Utf8ToLatin1(value).value_or(std::string());
+  if (state.encoding == kEncodingUtf8) text = Utf8ToLatin1Text(value).value_or(std::string());
   return std::string(TrimBlanks(text));
 }
 

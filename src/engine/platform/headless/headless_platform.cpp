@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/latin1.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/headless/headless_audio.h"
 #include "engine/platform/headless/headless_keymap.h"
@@ -46,20 +47,6 @@ struct HeadlessState {
 HeadlessState& State() {
   static HeadlessState state;
   return state;
-}
-
-std::string Latin1ToUtf8(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 // Runs the pump hook (where scripts inject a frame's input). Also called when input is

@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 
+#include "base/latin1.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/sdl_keymap.h"
 #include "engine/platform/sdl/sdl_window.h"
@@ -152,7 +153,8 @@ void PumpEvents() {
         break;
       case SDL_TEXTINPUT:
         if (in.focus && in.lastKeyDown > 0) {
-          in.keyText[in.lastKeyDown] = sdl_backend::Utf8ToLatin1(event.text.text);
+          // A character beyond Latin-1 (e.g. the euro sign) gives the key no text.
+          in.keyText[in.lastKeyDown] = Utf8ToLatin1(event.text.text).value_or(std::string());
         }
         break;
       case SDL_MOUSEMOTION: {

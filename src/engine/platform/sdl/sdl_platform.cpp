@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/latin1.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/sdl_window.h"
 
@@ -122,39 +123,6 @@ void MeasureAfterPresent(Pacer& pacer, SDL_Renderer* renderer) {
 
 namespace sdl_backend {
 
-std::string Latin1ToUtf8(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::string Utf8ToLatin1(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    int length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-    if (length == 2 && i + 1 < text.size()) {
-      const unsigned codePoint = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-      if (codePoint >= 0x80 && codePoint <= 0xFF) out += static_cast<char>(codePoint);
-    }
-    i += static_cast<size_t>(length);
-  }
-  return out;
-}
-
 void ToggleFullscreen() {
   SdlVideo& v = Video();
   if (v.window == nullptr) return;
@@ -181,8 +149,8 @@ void Sleep(uint32_t milliseconds) {
 }
 
 void ShowMessageBox(const std::string& title, const std::string& text) {
-  const std::string utf8Title = sdl_backend::Latin1ToUtf8(title);
-  const std::string utf8Text = sdl_backend::Latin1ToUtf8(text);
+  const std::string utf8Title = Latin1ToUtf8(title);
+  const std::string utf8Text = Latin1ToUtf8(text);
   SdlVideo& v = Video();
   if (v.window != nullptr) {
     // The player must be able to reach the box's button.
@@ -237,7 +205,7 @@ bool OpenWindow(int width, int height, const std::string& title) {
     windowWidth = desktop.w;
     windowHeight = desktop.h;
   }
-  v.window = SDL_CreateWindow(sdl_backend::Latin1ToUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED,
+  v.window = SDL_CreateWindow(Latin1ToUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED,
                               SDL_WINDOWPOS_UNDEFINED, windowWidth, windowHeight,
                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
   if (v.window != nullptr) v.renderer = CreateRenderer(v.window);
