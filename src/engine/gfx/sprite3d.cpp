@@ -73,8 +73,9 @@ void ComputeBaseCorners(Sprite3DObject& o) {
   c[2] = {-0.5f, h - 0.5f};
   c[3] = {w - 0.5f, h - 0.5f};
   if (o.angle != 0) {
-    const float co = static_cast<float>(std::cos(o.angle));
-    const float si = static_cast<float>(std::sin(o.angle));
+    // The double-precision library functions, rounded once to float (cosf may differ).
+    const float co = static_cast<float>(std::cos(static_cast<double>(o.angle)));
+    const float si = static_cast<float>(std::sin(static_cast<double>(o.angle)));
     const float cx = (c[0].x + c[1].x + c[2].x + c[3].x) * 0.25f;
     const float cy = (c[0].y + c[1].y + c[2].y + c[3].y) * 0.25f;
     for (int i = 0; i < 4; ++i) {

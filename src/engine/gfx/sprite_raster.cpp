@@ -46,6 +46,19 @@ inline __m128i AlphaWords(__m128i x) {
 }
 #endif
 
+// A straight a8r8g8b8 value premultiplied, rounded as the sprites' own pictures are.
+inline uint32_t PremultiplyTexel(uint32_t straight) {
+  uint32_t alpha = straight >> 24;
+  if (alpha == 255) return straight;
+  if (alpha == 0) return 0;
+  auto mul = [alpha](uint32_t c) {
+    uint32_t t = c * alpha + 0x80;
+    return (t + (t >> 8)) >> 8;
+  };
+  return alpha << 24 | mul((straight >> 16) & 0xFF) << 16 | mul((straight >> 8) & 0xFF) << 8 |
+         mul(straight & 0xFF);
+}
+
 // One axis of an axis-aligned quad: the edge where the texture coordinate is 0 lies at
 // e0 / 2, the edge where it is 1 at e1 / 2 (either may be the larger). A centre i is covered
 // when its coordinate (2i - e0) / (e1 - e0) is in [0, 1).
@@ -281,6 +294,12 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
       }
     } else {
       // Bilinear between the four nearest texel centres, clamped at the picture's edges.
+      // Colour and alpha are filtered apart, as the device filters its texture: the colour
+      // of a key pixel takes part in the colour, its alpha 0 in the alpha.
+      const uint32_t* colours = picture.colours.data();
+      auto straight = [&](int64_t index) {
+        return (texels[index] & 0xFF000000u) | (colours[index] & 0x00FFFFFFu);
+      };
       int64_t s = toFixed(sStart - 0.5);
       int64_t t = toFixed(tStart - 0.5);
       for (int k = 0; k < n; ++k, s += stepS, t += stepT) {
@@ -289,8 +308,8 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
         uint32_t fy = static_cast<uint32_t>((t >> 32) & 0xFF);
         int64_t c0 = std::clamp<int64_t>(column, 0, sw - 1), c1 = std::clamp<int64_t>(column + 1, 0, sw - 1);
         int64_t l0 = std::clamp<int64_t>(line, 0, sh - 1), l1 = std::clamp<int64_t>(line + 1, 0, sh - 1);
-        uint32_t p00 = texels[l0 * sw + c0], p01 = texels[l0 * sw + c1];
-        uint32_t p10 = texels[l1 * sw + c0], p11 = texels[l1 * sw + c1];
+        uint32_t p00 = straight(l0 * sw + c0), p01 = straight(l0 * sw + c1);
+        uint32_t p10 = straight(l1 * sw + c0), p11 = straight(l1 * sw + c1);
         uint32_t result = 0;
         for (int shift = 0; shift < 32; shift += 8) {
           uint32_t top = ((p00 >> shift) & 0xFF) * (256 - fx) + ((p01 >> shift) & 0xFF) * fx;
@@ -298,7 +317,7 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
           uint32_t value = (top * (256 - fy) + bottom * fy + 32768) >> 16;
           result |= std::min<uint32_t>(value, 255) << shift;
         }
-        out[k] = result;
+        out[k] = PremultiplyTexel(result);
       }
     }
     BlendSpan(target.pixels + row * target.pitch + first, out, n, alpha);

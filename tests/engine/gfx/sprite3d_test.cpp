@@ -231,5 +231,27 @@ TEST_F(Sprite3DTest, SmoothingBlendsNeighbouringTexels) {
   EXPECT_EQ(Pixel(4, 0), 0u);
 }
 
+TEST_F(Sprite3DTest, SmoothingFiltersColourAndAlphaApart) {
+  // A key pixel (magenta) next to a green one, stretched to four pixels with smoothing: its
+  // colour takes part in the filtered colour while its alpha 0 lowers the coverage.
+  intptr_t s = Transformed(2, 1, {Argb(255, 255, 0, 255), Argb(255, 0, 255, 0)});
+  SetSprite3DSize(s, 4, 1);
+  SetSprite3DSmoothing(1);
+  Begin3D();
+  DrawSprite3D(s, 0, 0, 255);
+  End3D();
+  SetSprite3DSmoothing(0);
+  EXPECT_EQ(Pixel(0, 0), 0u);   // only the key pixel
+  // Colour (191, 64, 191) at a quarter coverage, and (64, 191, 64) at three quarters.
+  const int expected[2][3] = {{48, 16, 48}, {48, 143, 48}};
+  for (int i = 0; i < 2; ++i) {
+    uint32_t p = Pixel(1 + i, 0);
+    EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), expected[i][0], 1) << i;
+    EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), expected[i][1], 1) << i;
+    EXPECT_NEAR(static_cast<int>(p & 0xFF), expected[i][2], 1) << i;
+  }
+  EXPECT_EQ(Pixel(3, 0), 0x00FF00u);
+}
+
 }  // namespace
 }  // namespace gfxtest
