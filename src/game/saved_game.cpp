@@ -156,7 +156,9 @@ void ApplyEnemies(const SavedGame& save) {
 
 void ApplyShots(const SavedGame& save) {
   for (const SavedShot& s : save.shots) {
-    AddShot(Bounded(s.x), Bounded(s.y), Bounded(s.kind), Bounded(s.fallSpeed), Bounded(s.damage), Bounded(s.homing));
+    // The 8-bit fields keep the low byte of what is stored, as the game's own saves round-trip;
+    // only the positions feed arithmetic that could overflow.
+    AddShot(Bounded(s.x), Bounded(s.y), s.kind, s.fallSpeed, s.damage, s.homing);
   }
 }
 

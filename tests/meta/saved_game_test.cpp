@@ -301,6 +301,26 @@ TEST_F(SavedGameTest, MissileStockBeyondThreeIsCapped) {
   EXPECT_EQ(Game().Missiles, 3);
 }
 
+// The narrow fields of enemies and shots take the low bits of their stored values, whatever
+// their size; nothing is clamped before the cut.
+TEST_F(SavedGameTest, NarrowFieldsTakeTheLowBitsOfTheStoredValues) {
+  SavedGame save = SampleSave();
+  save.enemies = {{3, 111, 11, 0x00120007, -0x10000 - 2}};
+  save.shots = {{500, 300, 0x12345609, 0x7FFFFFFC, 0x0100000F, static_cast<int32_t>(0xABCDEF03u)}};
+  PlantSave(EncodeSavedGame(save));
+  LoadOrStartGame(0);
+  const std::vector<EnemyRecord> enemies = Enemies();
+  ASSERT_EQ(enemies.size(), 1u);
+  EXPECT_EQ(enemies[0].HitPoints, 7);
+  EXPECT_EQ(enemies[0].Shield, -2);
+  const std::vector<ShotRecord> shots = Shots();
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].Kind, 9);
+  EXPECT_EQ(shots[0].FallSpeed, -4);
+  EXPECT_EQ(shots[0].Damage, 15);
+  EXPECT_EQ(shots[0].Homing, 3);
+}
+
 TEST_F(SavedGameTest, IconCopyWithoutTheProgramsIcon) {
   ApplySavedGame(SampleSave());
   std::filesystem::remove("VarnexIcon.png");
