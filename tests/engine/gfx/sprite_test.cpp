@@ -83,6 +83,22 @@ TEST_F(SpriteTest, OwnAlphaBlendsWithMode12AndIsDiscardedWithMode0) {
   EXPECT_EQ(Pixel(0, 0), 0xFF0000u);
   EXPECT_EQ(Pixel(1, 0), 0x00FF00u);   // alpha 0 in the file, still drawn
   EXPECT_EQ(Pixel(1, 1), 0x0000FFu);   // magenta is the key colour
+  // The opaque draw shows the picture's own colours, whatever their alpha.
+  DrawSprite(withAlpha, 0, 0);
+  EXPECT_EQ(Pixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(Pixel(1, 0), 0x00FF00u);
+  EXPECT_EQ(Pixel(1, 1), 0xFF00FFu);
+  // A key colour applied to it replaces its alpha by none or full.
+  EXPECT_EQ(SpritesTouch(withAlpha, 0, 0, withoutAlpha, 1, -1), 0);   // its (1,0) has alpha 0
+  EXPECT_EQ(SpritesTouch(withAlpha, -1, -1, withoutAlpha, 0, 0), 1);  // its (1,1) has alpha 128
+  SetSpriteKeyColor(withAlpha, 0xFF00FF);
+  Fill(0x0000FF);
+  DrawSpriteKeyed(withAlpha, 0, 0);
+  EXPECT_EQ(Pixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(Pixel(1, 0), 0x00FF00u);
+  EXPECT_EQ(Pixel(1, 1), 0x0000FFu);
+  EXPECT_EQ(SpritesTouch(withAlpha, 0, 0, withoutAlpha, 1, -1), 1);
+  EXPECT_EQ(SpritesTouch(withAlpha, -1, -1, withoutAlpha, 0, 0), 0);  // now a key pixel
 }
 
 TEST_F(SpriteTest, DefaultKeyColourChangesOnlyLaterSprites) {
