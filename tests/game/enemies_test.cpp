@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/gfx/drawing.h"
 #include "game_fixture.h"
 #include "game/shots.h"
 
@@ -36,6 +37,73 @@ TEST(Toughness, FactorsAndExactRoundedProducts) {
   // Ties that are exact in binary go to the even neighbour.
   EXPECT_EQ(ScaleByToughness(5, 0.5), 2);
   EXPECT_EQ(ScaleByToughness(7, 0.5), 4);
+}
+
+// Pixels of one colour (red in the low byte) in row y of the back buffer: first column and count.
+std::pair<int, int> ColourRun(int y, uint32_t rgb) {
+  const uint32_t* pixels = BackBufferPixels();
+  uint32_t want = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+  int first = -1, count = 0;
+  for (int x = 0; x < 1024; ++x) {
+    if ((pixels[y * 1024 + x] & 0xFFFFFF) != want) continue;
+    if (first < 0) first = x;
+    ++count;
+  }
+  return {first, count};
+}
+
+TEST_F(GameFixture, EnemyGaugeWidthsRoundHalvesToEvenAndZeroMaximumDrawsNoBar) {
+  struct Case {
+    int type;
+    int16_t hitPoints, hitPointsMax, shield, shieldMax;
+    int green, blue;   // widths; 0 draws nothing
+  };
+  const Case cases[] = {
+      {0, 35, 35, 18, 18, 60, 60},
+      {0, 1, 40, 3, 40, 2, 4},     // 1.5 -> 2, 4.5 -> 4
+      {0, 5, 24, 7, 24, 12, 18},   // 12.5 -> 12, 17.5 -> 18
+      {0, 20, 35, 0, 18, 34, 0},   // 34.28 -> 34; an empty shield draws no bar
+      {14, 200, 200, 0, 0, 60, 0}, // the visitor's zero shield maximum
+  };
+  for (const Case& c : cases) {
+    EmptyGameplayLists();
+    EnemyRecord* e = SpawnEnemy(c.type);
+    e->X = 300;
+    e->Y = 200;
+    e->HitPoints = c.hitPoints;
+    e->HitPointsMax = c.hitPointsMax;
+    e->Shield = c.shield;
+    e->ShieldMax = c.shieldMax;
+    ClearFrame(0);
+    BeginDrawing(ScreenDrawTarget());
+    UpdateEnemies();
+    EndDrawing();
+    std::pair<int, int> green = ColourRun(134, 0x00FF00);   // Y - 66
+    std::pair<int, int> blue = ColourRun(136, 0xFF0000);    // Y - 64
+    EXPECT_EQ(green.second, c.green) << c.hitPoints << "/" << c.hitPointsMax;
+    if (c.green > 0) EXPECT_EQ(green.first, 270);
+    EXPECT_EQ(blue.second, c.blue) << c.shield << "/" << c.shieldMax;
+    if (c.blue > 0) EXPECT_EQ(blue.first, 270);
+  }
+}
+
+TEST_F(GameFixture, EnemyPicturesStandOnTheirCentreAndTopEdge) {
+  // The boss picture is 150 wide and shifted by its 50-pixel margin.
+  for (int type : {0, 12}) {
+    EmptyGameplayLists();
+    EnemyRecord* e = SpawnEnemy(type);
+    e->X = 400;
+    e->Y = 300;
+    ClearFrame(0);
+    BeginDrawing(ScreenDrawTarget());
+    UpdateEnemies();
+    EndDrawing();
+    uint32_t colour = type == 12 ? 0x0000FF : 0x00FFFF;
+    EXPECT_EQ(ColourRun(249, colour).first, -1) << type;   // nothing above Y - 50
+    std::pair<int, int> top = ColourRun(250, colour);
+    EXPECT_EQ(top.first, type == 12 ? 325 : 375) << type;
+    EXPECT_EQ(top.second, type == 12 ? 150 : 50) << type;
+  }
 }
 
 TEST_F(GameFixture, NewEnemyStrengthAtScoreZero) {

@@ -87,6 +87,50 @@ TEST_F(PlayFrameTest, GaugeAndPanelKeysActOnRelease) {
   EXPECT_EQ(GameSettings().PanelHidden, 1);
 }
 
+// The visitor, the boss and the stage enemy of one frame draw from the generator in this order:
+// visitor x, next visitor time, boss x, stage enemy type, stage enemy x.
+TEST_F(PlayFrameTest, RandomCallsOfOneFrameComeInLoopOrder) {
+  Game().FirstBackdropY = 0;   // no backdrop picture is due for a new one
+  Game().SecondBackdropY = -768;
+  Game().Score = 250;
+  Game().NextBossScore = 100;
+  Game().SpawnStage = 3;
+  headless::SetTickCount(5000);
+  loop_.nextRandomEvent = 4999;   // earlier than the tick count: the visitor is due
+
+  SeedRandomGenerator(77);
+  int visitorX = 25 + RandomUpTo(974);
+  uint32_t nextEvent = 5000 + static_cast<uint32_t>(RandomUpTo(20000)) + 2000;
+  int bossX = 25 + RandomUpTo(974);
+  int stageType = RandomUpTo(3);
+  int stageX = 25 + RandomUpTo(974);
+
+  SeedRandomGenerator(77);
+  PlayFrame(loop_);
+  std::vector<EnemyRecord> enemies = Enemies();
+  ASSERT_EQ(enemies.size(), 3u);
+  EXPECT_EQ(enemies[0].Type, 14);
+  EXPECT_EQ(enemies[0].X, visitorX);
+  EXPECT_EQ(loop_.nextRandomEvent, nextEvent);
+  EXPECT_EQ(enemies[1].Type, 12);
+  EXPECT_EQ(enemies[1].X, bossX);
+  EXPECT_EQ(enemies[2].Type, stageType);
+  EXPECT_EQ(enemies[2].X, stageX);
+  EXPECT_EQ(Game().Level, 3);
+  EXPECT_EQ(Game().NextBossScore, 200);
+  EXPECT_EQ(Game().SpawnStage, 4);
+}
+
+TEST_F(PlayFrameTest, VisitorWaitsUntilItsTimeIsStrictlyEarlier) {
+  Game().FirstBackdropY = 0;
+  Game().SecondBackdropY = -768;
+  headless::SetTickCount(5000);
+  loop_.nextRandomEvent = 5000;   // not earlier than the tick count
+  PlayFrame(loop_);
+  EXPECT_EQ(EnemyCount(), 0);
+  EXPECT_EQ(loop_.nextRandomEvent, 5000u);
+}
+
 TEST_F(PlayFrameTest, PauseFromPReleasedToSpaceReleasedPresentsOneFrame) {
   int pauseCalls = 0;
   headless::SetPumpHook([&](uint64_t) {
