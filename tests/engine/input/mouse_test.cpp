@@ -12,6 +12,8 @@ constexpr int kLeft = 0, kRight = 1, kMiddle = 2;
 class MouseTest : public testing::Test {
  protected:
   void SetUp() override {
+    // Other suites may leave the display engine running; it is started afresh here.
+    ShutdownSpriteEngine();
     headless::Reset();
     ASSERT_NE(InitSprite(), 0);
     ASSERT_NE(OpenScreen(1024, 768, 32, "test"), 0);
