@@ -1,6 +1,8 @@
 // Explosions, the item and the ship's gauges.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "game_fixture.h"
 #include "game/explosions.h"
 #include "game/items.h"
@@ -109,6 +111,54 @@ TEST_F(GameFixture, ItemTouchingTheShipIsAppliedAtOnce) {
   UpdateItem();
   EXPECT_EQ(Game().Score, 5);
   EXPECT_EQ(Game().ItemY, 638);
+}
+
+// First and last lit column of row y in the back buffer, or {-1, -1}.
+std::pair<int, int> LitColumns(int y) {
+  const uint32_t* pixels = BackBufferPixels();
+  int first = -1, last = -1;
+  for (int x = 0; x < 1024; ++x) {
+    if ((pixels[y * 1024 + x] & 0xFFFFFF) == 0) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  return {first, last};
+}
+
+TEST_F(GameFixture, BigExplosionGrowsFromItsCentreAndTurnsByItsOwnAngleEachFrame) {
+  FrameInput().AnimationTick = 0;   // HalfStep 0: the explosion stays at y 300
+  ExplosionRecord* e = AddExplosion(500, 300, 0);
+  e->Angle = 0;
+  // Life 255: size 94.89 -> 95, left edge 500 - 47.45 -> 453. Life 250: 96.74 -> 97 at 452.
+  const std::pair<int, int> expected[] = {{453, 547}, {452, 548}};
+  for (const auto& columns : expected) {
+    ClearFrame(0);
+    Begin3D();
+    UpdateExplosions();
+    End3D();
+    EXPECT_EQ(LitColumns(300), columns);
+  }
+  for (int frame = 2; frame < 50; ++frame) UpdateExplosions();
+  ClearFrame(0);
+  Begin3D();
+  UpdateExplosions();   // Life 5: size 187.2 -> 187 at 500 - 93.6 -> 406
+  End3D();
+  EXPECT_EQ(LitColumns(300), std::make_pair(406, 592));
+  UpdateExplosions();   // Life 0 is still drawn (invisibly), then the explosion is gone
+  EXPECT_EQ(ExplosionCount(), 0);
+
+  // Turned 45 degrees: a diamond, the same in every frame (the angle is set afresh, not added
+  // up: a second 45 would give an upright square again).
+  e = AddExplosion(500, 300, 0);
+  e->Angle = 45;
+  for (int frame = 0; frame < 2; ++frame) {
+    ClearFrame(0);
+    Begin3D();
+    UpdateExplosions();
+    End3D();
+    EXPECT_EQ(BackBufferPixels()[(300 - 44) * 1024 + 500 - 44] & 0xFFFFFF, 0u) << frame;
+    EXPECT_LT(LitColumns(300).first, 440) << frame;
+  }
 }
 
 // Leftmost column of the colour in row y of the last drawing, or -1.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "game_fixture.h"
 #include "game/enemies.h"
 #include "game/explosions.h"
@@ -280,6 +283,112 @@ TEST_F(GameFixture, ReplacementTakesTheDestroyedEnemysPlaceInTheList) {
   EXPECT_EQ(enemies[0].X, 100);
   EXPECT_EQ(enemies[1].Y, -75);   // the replacement, where the destroyed one was
   EXPECT_EQ(enemies[2].X, 700);
+}
+
+// The generator's draws in a given order from `seed`, for comparing against play's draws.
+std::vector<int32_t> Draws(uint32_t seed, std::initializer_list<int32_t> maxima) {
+  SeedRandomGenerator(seed);
+  std::vector<int32_t> out;
+  for (int32_t max : maxima) out.push_back(RandomUpTo(max));
+  return out;
+}
+
+int8_t AngleOf(int32_t drawn) { return static_cast<int8_t>(static_cast<uint8_t>(drawn)); }
+
+TEST_F(GameFixture, KillsAndRammingDrawAngleThenTypeThenPositionAndNothingElse) {
+  // A kill by a shot: explosion angle, replacement type, replacement x; then the next draw
+  // must be the generator's next word, so no call was added or skipped.
+  Game().Level = 11;
+  EnemyRecord* e = PlaceEnemy(1, 300, 300);
+  e->HitPoints = 1;
+  e->Shield = 0;
+  AddShot(300, 290, 4, -3, 20, 0);
+  std::vector<int32_t> expected = Draws(77, {360, 11, 974, -1});
+  SeedRandomGenerator(77);
+  ResolveShotHits();
+  ASSERT_EQ(EnemyCount(), 1);
+  EXPECT_EQ(Explosions().back().Angle, AngleOf(expected[0]));
+  EXPECT_EQ(Enemies()[0].Type, expected[1]);
+  EXPECT_EQ(Enemies()[0].X, 25 + expected[2]);
+  EXPECT_EQ(RandomUpTo(-1), expected[3]);
+
+  // Two enemies rammed in one walk: each explodes and is replaced in list order.
+  EmptyGameplayLists();
+  Game().Level = 4;
+  PlaceEnemy(1, 500, 700);
+  PlaceEnemy(2, 530, 700);
+  expected = Draws(78, {360, 4, 974, 360, 4, 974, -1});
+  SeedRandomGenerator(78);
+  ResolveRamming();
+  std::vector<EnemyRecord> enemies = Enemies();
+  ASSERT_EQ(enemies.size(), 2u);
+  std::vector<ExplosionRecord> explosions = Explosions();
+  ASSERT_EQ(explosions.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(explosions[i].Angle, AngleOf(expected[3 * i]));
+    EXPECT_EQ(enemies[i].Type, expected[3 * i + 1]);
+    EXPECT_EQ(enemies[i].X, 25 + expected[3 * i + 2]);
+    EXPECT_EQ(enemies[i].Y, -75);
+  }
+  EXPECT_EQ(RandomUpTo(-1), expected[6]);
+
+  // A boss kill draws only the angle; a damaging hit only the spark's angle; a hit absorbed
+  // by the shield draws nothing.
+  EmptyGameplayLists();
+  EnemyRecord* boss = PlaceEnemy(12, 300, 300);
+  boss->HitPoints = 1;
+  boss->Shield = 0;
+  AddShot(300, 290, 4, -3, 20, 0);
+  EnemyRecord* tough = PlaceEnemy(1, 700, 300);
+  tough->HitPoints = 100;
+  tough->Shield = 10;
+  AddShot(700, 290, 4, -3, 20, 0);   // 10 through the shield: a spark
+  AddShot(700, 290, 4, -3, 5, 0);    // the shield is spent: 5 hit points, another spark
+  expected = Draws(79, {360, 360, 360, -1});
+  SeedRandomGenerator(79);
+  ResolveShotHits();
+  EXPECT_EQ(ShotCount(), 0);
+  explosions = Explosions();
+  ASSERT_EQ(explosions.size(), 3u);
+  EXPECT_EQ(explosions[0].Motion, 0);
+  EXPECT_EQ(explosions[1].Motion, 1);   // falls with the type-1 enemy
+  EXPECT_EQ(explosions[2].Motion, 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(explosions[i].Angle, AngleOf(expected[i]));
+  EXPECT_EQ(RandomUpTo(-1), expected[3]);
+  ASSERT_EQ(EnemyCount(), 1);
+  EXPECT_EQ(Enemies()[0].HitPoints, 85);
+}
+
+TEST_F(GameFixture, FirstEnemyInListTakesTheShotAndLaterShotsSeeTheListAfterIt) {
+  // Two enemies under one shot: only the first in the list is hit.
+  PlaceEnemy(1, 300, 300)->Shield = 0;
+  PlaceEnemy(1, 310, 300)->Shield = 0;
+  int hitPoints = Enemies()[0].HitPoints;
+  AddShot(305, 290, 4, -3, 20, 0);
+  ResolveShotHits();
+  EXPECT_EQ(ShotCount(), 0);
+  EXPECT_EQ(Enemies()[0].HitPoints, hitPoints - 20);
+  EXPECT_EQ(Enemies()[1].HitPoints, hitPoints);
+
+  // Two shots at one enemy that the first destroys: the second finds no enemy there and
+  // flies on; a third behind it still hits another enemy in the same walk.
+  EmptyGameplayLists();
+  Game().Level = 0;
+  EnemyRecord* weak = PlaceEnemy(1, 300, 300);
+  weak->HitPoints = 1;
+  weak->Shield = 0;
+  PlaceEnemy(1, 700, 300)->Shield = 0;
+  AddShot(300, 290, 4, -3, 20, 0);
+  AddShot(300, 290, 5, -3, 25, 0);
+  AddShot(700, 290, 6, -3, 30, 0);
+  ResolveShotHits();
+  std::vector<ShotRecord> shots = Shots();
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].Kind, 5);
+  std::vector<EnemyRecord> enemies = Enemies();
+  ASSERT_EQ(enemies.size(), 2u);
+  EXPECT_EQ(enemies[0].Y, -75);                       // the replacement
+  EXPECT_EQ(enemies[1].HitPoints, hitPoints - 30);    // hit by the third shot
 }
 
 }  // namespace
