@@ -180,8 +180,8 @@ void DrawSprite3D(intptr_t sprite3d, int x, int y, int alpha) {
   } else {
     const float fx = static_cast<float>(x);
     const float fy = static_cast<float>(y);
-    QuadCorner corners[3];
-    for (int i = 0; i < 3; ++i) corners[i] = {o->baseCorners[i].x + fx, o->baseCorners[i].y + fy};
+    QuadCorner corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = {o->baseCorners[i].x + fx, o->baseCorners[i].y + fy};
     DrawPictureQuad(target, *o->pixels, corners, a, s.smoothing != 0);
   }
   if (pass) ResumeDrawingPass();

@@ -76,6 +76,36 @@ struct AxisMap {
   }
 };
 
+// One edge A -> B of a triangle whose inside lies where the edge function is positive (the
+// device's drawn winding). A pixel centre exactly on the edge belongs to the triangle only on
+// a top edge (horizontal, inside below) or a left edge (inside to its right), so neighbouring
+// triangles share no pixel and a quad's pixels follow from the screen, not the picture.
+struct Edge {
+  double ax = 0, ay = 0, dx = 0, dy = 0;
+  bool tieInside = false;
+};
+
+Edge MakeEdge(QuadCorner a, QuadCorner b) {
+  Edge e;
+  e.ax = a.x;
+  e.ay = a.y;
+  e.dx = double{b.x} - a.x;   // exact: a difference of two floats
+  e.dy = double{b.y} - a.y;
+  e.tieInside = e.dy < 0 || (e.dy == 0 && e.dx > 0);
+  return e;
+}
+
+bool OnInside(const Edge& e, double px, double py) {
+  double u = e.dx * (py - e.ay), v = e.dy * (px - e.ax);
+  double value = u - v;
+  // Far from zero the double result has the right sign; near it the products are taken
+  // again in long double, exact for these operands where that type is wider than double.
+  if (std::fabs(value) > 1e-6) return value > 0;
+  long double exact = static_cast<long double>(e.dx) * (static_cast<long double>(py) - e.ay) -
+                      static_cast<long double>(e.dy) * (static_cast<long double>(px) - e.ax);
+  return exact > 0 || (exact == 0 && e.tieInside);
+}
+
 AxisMap MapAxis(int64_t e0, int64_t e1, int size, int limit) {
   AxisMap map;
   map.e0 = e0;
@@ -176,7 +206,7 @@ void BlendPicture(const RasterTarget& target, const SpritePixels& picture, int x
 }
 
 void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
-                     const QuadCorner corners[3], uint32_t alpha, bool smooth) {
+                     const QuadCorner corners[4], uint32_t alpha, bool smooth) {
   alpha &= 0xFF;
   if (alpha == 0 || picture.width <= 0 || picture.height <= 0) return;
   const double tlx = corners[0].x, tly = corners[0].y;
@@ -223,13 +253,21 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
   const double dtdi = -sh * ay / det, dtdj = sh * ax / det;
   const double s0 = sw * (-tlx * by + tly * bx) / det;
   const double t0 = sh * (tlx * ay - tly * ax) / det;
+  // Coverage is that of the strip's two triangles (top-left, top-right, bottom-left) and
+  // (top-right, bottom-right, bottom-left), each culled when it faces away.
+  const QuadCorner &tl = corners[0], &tr = corners[1], &bl = corners[2], &br = corners[3];
+  const Edge first[3] = {MakeEdge(tl, tr), MakeEdge(tr, bl), MakeEdge(bl, tl)};
+  const Edge second[3] = {MakeEdge(tr, br), MakeEdge(br, bl), MakeEdge(bl, tr)};
+  const double det2 = (double{br.x} - tr.x) * (double{bl.y} - tr.y) -
+                      (double{br.y} - tr.y) * (double{bl.x} - tr.x);
+  const bool secondDrawn = det2 > 0;
   auto inside = [&](double i, double j) {
-    double s = s0 + i * dsdi + j * dsdj;
-    double t = t0 + i * dtdi + j * dtdj;
-    return s >= 0 && s < sw && t >= 0 && t < sh;
+    if (OnInside(first[0], i, j) && OnInside(first[1], i, j) && OnInside(first[2], i, j)) return true;
+    return secondDrawn && OnInside(second[0], i, j) && OnInside(second[1], i, j) &&
+           OnInside(second[2], i, j);
   };
-  const double xs[4] = {tlx, tlx + ax, tlx + bx, tlx + ax + bx};
-  const double ys[4] = {tly, tly + ay, tly + by, tly + ay + by};
+  const double xs[4] = {tlx, tlx + ax, tlx + bx, br.x};
+  const double ys[4] = {tly, tly + ay, tly + by, br.y};
   double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
   double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
   if (maxX < 0 || maxY < 0 || minX > target.width || minY > target.height) return;
@@ -253,12 +291,14 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
     // Estimated bounds of i from 0 <= s < sw and 0 <= t < sh along this row; the exact test
     // at the pixel centres then trims them.
     double low = boxFirst - 1.0, high = boxLast + 1.0;
+    // A little slack: the exact test decides the pixels on and near the edges.
+    constexpr double kSlack = 1e-3;
     auto limit = [&](double value, double slope, double inverse, double size) {
       if (slope == 0) {
-        if (!(value >= 0 && value < size)) high = low - 1;
+        if (!(value >= -kSlack && value <= size + kSlack)) high = low - 1;
         return;
       }
-      double a = -value * inverse, b = (size - value) * inverse;
+      double a = (-kSlack - value) * inverse, b = (size + kSlack - value) * inverse;
       if (slope < 0) std::swap(a, b);
       low = std::max(low, a);
       high = std::min(high, b);

@@ -29,9 +29,10 @@ void CopyPictureOpaque(const RasterTarget& target, const SpritePixels& picture, 
 // The premultiplied picture over the target at 1:1 with overall alpha 0..255.
 void BlendPicture(const RasterTarget& target, const SpritePixels& picture, int x, int y,
                   uint32_t alpha);
-// The picture mapped onto the quad whose corners are top-left, top-right, bottom-left (the
-// bottom-right follows from them): covered pixels are those whose centre lies in the quad
-// (left and top edges included), sampled at that centre by point or bilinear sampling.
+// The picture mapped onto the quad whose corners are top-left, top-right, bottom-left,
+// bottom-right, drawn as the strip's two triangles: covered pixels are those whose centre
+// lies in a triangle (on an edge only for top and left edges on screen), sampled at that
+// centre by point or bilinear sampling (texture coordinates from the first three corners).
 // A quad facing away (mirrored) is not drawn.
 void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
-                     const QuadCorner corners[3], uint32_t alpha, bool smooth);
+                     const QuadCorner corners[4], uint32_t alpha, bool smooth);

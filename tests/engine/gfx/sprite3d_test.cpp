@@ -57,6 +57,26 @@ TEST_F(Sprite3DTest, QuarterTurnOfARectangleTurnsClockwiseAboutItsCentre) {
   });
 }
 
+TEST_F(Sprite3DTest, EdgesThroughPixelCentresFollowTheScreensTopLeftRule) {
+  // 16 x 15 turned by 90 degrees: the picture's top edge becomes the right edge and lies
+  // exactly on the pixel centres of column 15, which therefore stay untouched.
+  intptr_t s = Transformed(16, 15, UniquePicture(16, 15));
+  SetSprite3DAngle(s, 90, 0);
+  Begin3D();
+  DrawSprite3D(s, 100, 100, 255);
+  End3D();
+  for (int dy = -3; dy < 18; ++dy) {
+    for (int dx = -3; dx < 18; ++dx) {
+      uint32_t p = Pixel(100 + dx, 100 + dy);
+      if (dx >= 15 || dy >= 15) {
+        ASSERT_EQ(p, 0u) << dx << "," << dy;
+      } else if (dx >= 1 && dy >= 0) {
+        ASSERT_NE(p, 0u) << dx << "," << dy;
+      }
+    }
+  }
+}
+
 TEST_F(Sprite3DTest, RelativeAnglesAddUpAndAreNeverReduced) {
   intptr_t s = Transformed(4, 4, UniquePicture(4, 4));
   for (int i = 0; i < 3; ++i) SetSprite3DAngle(s, 10, 1);
