@@ -173,7 +173,8 @@ void CreateGameplayAssets() {
   a.SliderArrow = Copy("slider_arrow.png");
   a.SliderKnob = Copy("slider_knob.png");
   a.SliderArrowLit = Copy("slider_arrow_lit.png");
-  for (int i = 0; i < 8; ++i) a.EnemySprites[i] = Plain(("enemy_" + TextFromNumber(i) + ".png").c_str());
+  // Table order: picture 3 (a different size) comes after 1, 2, 4, 5 and 6.
+  for (int i : {0, 1, 2, 4, 5, 6, 3, 7}) a.EnemySprites[i] = Plain(("enemy_" + TextFromNumber(i) + ".png").c_str());
   a.BigExplosion = Copy("big_explosion.png");
   a.Spark = Copy("spark.png");
   CreateGameplayLists();

@@ -65,10 +65,10 @@ const std::vector<Entry> kCatalogue = {
     {"enemy_0.png", Kind::Plain, 150, 150},
     {"enemy_1.png", Kind::Plain, 50, 75},
     {"enemy_2.png", Kind::Plain, 50, 75},
-    {"enemy_3.png", Kind::Plain, 50, 72},
     {"enemy_4.png", Kind::Plain, 50, 75},
     {"enemy_5.png", Kind::Plain, 50, 75},
     {"enemy_6.png", Kind::Plain, 50, 75},
+    {"enemy_3.png", Kind::Plain, 50, 72},
     {"enemy_7.png", Kind::Plain, 48, 64},
     {"big_explosion.png", Kind::Copy, 96, 96},
     {"spark.png", Kind::Copy, 32, 32},
@@ -156,7 +156,9 @@ TEST_F(CatalogueTest, HandlesLandInTheirNamedEntries) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(a.ShotSprites[shotEntries[i]], at(13 + i)) << i;
   EXPECT_EQ(a.ShotSprites[9], at(23));
   EXPECT_EQ(a.ShipBody, at(25));
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(a.EnemySprites[i], at(31 + i)) << i;
+  // Enemy pictures are created 0, 1, 2, 4, 5, 6, 3, 7.
+  const int enemyEntries[8] = {0, 1, 2, 4, 5, 6, 3, 7};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(a.EnemySprites[enemyEntries[i]], at(31 + i)) << i;
   EXPECT_EQ(a.ItemSprites[0], 0);
   EXPECT_EQ(a.ItemSprites[1], at(47));
   EXPECT_EQ(a.ItemSprites[2], at(48));
