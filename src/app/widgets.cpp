@@ -1,5 +1,6 @@
 #include "app/widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -106,8 +107,10 @@ int DrawVolumeSlider(int x, int y, int value) {
     }
   }
   DrawSprite3DOpaque(a.SliderTrack, x, y);
-  // Halves go to the even neighbour (the default rounding mode).
-  const int knobX = static_cast<int>(std::nearbyint(x + value * 1.5 + 37));
+  // Halves go to the even neighbour (the default rounding mode). A damaged settings file may
+  // hold any 32-bit volume: such a knob stays far off screen instead of overflowing the int.
+  const double knob = std::clamp(std::nearbyint(x + value * 1.5 + 37), -1.0e6, 1.0e6);
+  const int knobX = static_cast<int>(knob);
   DrawSprite3DOpaque(a.SliderKnob, knobX, y + 16);
   return value;
 }

@@ -16,6 +16,7 @@
 #include "base/system.h"
 #include "engine/input/keyboard.h"
 #include "engine/platform/headless.h"
+#include "game/game_state.h"
 
 namespace {
 
@@ -91,6 +92,28 @@ TEST(StartUp, LeavingTheMenuWritesTheSettingsFile) {
             "[Menue]\r\nEintrag1 = 0\r\nEintrag2 = 0\r\n"
             "[Karten]\r\nAnzahl = 0\r\n"
             "[Hintergrundmusik]\r\nDatei = Varnex Data\\RT_Musik.ogg\r\n");
+}
+
+// Start-up draws from the generator exactly twice, first backdrop first, each 5 + RandomUpTo(2);
+// the fixture seeds 1 before start-up.
+class StartUpBackdrops : public apptest::StartedGame {};
+
+TEST_F(StartUpBackdrops, TwoPicksAmongFiveToSevenAndNoOtherDraw) {
+  const GameState& g = Game();
+  const intptr_t first = g.FirstBackdropPicture;
+  const intptr_t second = g.SecondBackdropPicture;
+  const uint32_t next = static_cast<uint32_t>(RandomUpTo(-1));
+  SeedRandomGenerator(1);
+  uint32_t w[3];
+  for (uint32_t& word : w) word = static_cast<uint32_t>(RandomUpTo(-1));
+  auto pick = [](uint32_t word) { return 5 + static_cast<int>((uint64_t{word} * 3) >> 32); };
+  EXPECT_EQ(first, UniversePicture(pick(w[0])));
+  EXPECT_EQ(second, UniversePicture(pick(w[1])));
+  EXPECT_EQ(next, w[2]);
+  EXPECT_EQ(g.FirstBackdropY, 0);
+  EXPECT_EQ(g.SecondBackdropY, -768);
+  EXPECT_EQ(g.FirstBackdropIndex, 0);
+  EXPECT_EQ(g.SecondBackdropIndex, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/frame_input.h"
 #include "app/widgets.h"
 #include "app_fixture.h"
+#include "base/random.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/sprite3d.h"
@@ -15,6 +16,7 @@
 #include "engine/input/mouse.h"
 #include "engine/platform/headless.h"
 #include "game/game_state.h"
+#include "meta/settings.h"
 
 namespace {
 
@@ -94,6 +96,8 @@ TEST_F(WidgetTest, SliderStepsOncePerHeldFrameAndClamps) {
       {"hovered, button up", 50, left, row, 0, 5, 50},
       {"held beside the arrow", 50, 80, row, 1, 5, 50},
       {"held on the row edge", 50, left, 320, 1, 5, 50},
+      {"damaged file, huge value", 2000000000, 600, 600, 0, 1, 2000000000},
+      {"damaged file, huge negative, right", -2000000000, right, row, 1, 1, -1999999999},
   };
   for (const Case& c : cases) {
     PointAt(c.x, c.y, c.held);
@@ -183,6 +187,63 @@ TEST_F(WidgetTest, PlayBackdropPicksAmongAllMaps) {
     seen.insert(g.FirstBackdropIndex);
   }
   EXPECT_EQ(seen.size(), 8u);
+}
+
+// A jump draws from the generator exactly as the model does: one RandomUpTo(2) in the menus;
+// in play RandomUpTo(MapCount), drawn once more only when it equals the other picture's index.
+// Each draw is one raw word w, scaled as (w * (max + 1)) >> 32.
+TEST_F(WidgetTest, BackdropJumpDrawsFromTheGeneratorLikeTheModel) {
+  const int32_t mapCount = GameSettings().MapCount;
+  ASSERT_GE(mapCount, 7);
+  constexpr uint32_t kSeed = 77;
+  SeedRandomGenerator(kSeed);
+  uint32_t w[4];
+  for (uint32_t& word : w) word = static_cast<uint32_t>(RandomUpTo(-1));
+  auto scaled = [](uint32_t word, int32_t max) {
+    return static_cast<int32_t>((uint64_t{word} * static_cast<uint32_t>(max + 1)) >> 32);
+  };
+  const int32_t play0 = scaled(w[0], mapCount);
+  const int32_t play1 = scaled(w[1], mapCount);
+  const int32_t other = (play0 + 1) % (mapCount + 1);
+
+  struct Case {
+    const char* name;
+    int inGame;
+    int32_t firstY, secondY, firstIndex, secondIndex;
+    int32_t wantFirstY, wantSecondY, wantFirstIndex, wantSecondIndex, wantPicture;
+    int draws;  // raw words consumed
+  };
+  const Case cases[] = {
+      {"menu, first leaves", 0, 769, 1, 3, 0, -766, 2, 0, 0, 5 + scaled(w[0], 2), 1},
+      {"menu, at 768 stays", 0, 768, 0, 0, 0, 769, 1, 0, 0, -1, 0},
+      {"play, no retry", 1, 769, 1, 0, other, -766, 2, play0, other, play0, 1},
+      {"play, one retry", 1, 769, 1, 0, play0, -766, 2, play1, play0, play1, 2},
+      {"play, second compares with first", 1, 1, 769, play0, 0, 2, -766, play0, play1, play1, 2},
+  };
+  GameState& g = Game();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SeedRandomGenerator(kSeed);
+    FrameInput().AnimationTick = 1;  // HalfStep 1
+    g.FirstBackdropY = c.firstY;
+    g.SecondBackdropY = c.secondY;
+    g.FirstBackdropIndex = c.firstIndex;
+    g.SecondBackdropIndex = c.secondIndex;
+    g.FirstBackdropPicture = UniversePicture(c.firstIndex);
+    g.SecondBackdropPicture = UniversePicture(c.secondIndex);
+    BeginDrawing(ScreenDrawTarget());
+    DrawBackdrop(c.inGame);
+    EndDrawing();
+    EXPECT_EQ(g.FirstBackdropY, c.wantFirstY);
+    EXPECT_EQ(g.SecondBackdropY, c.wantSecondY);
+    EXPECT_EQ(g.FirstBackdropIndex, c.wantFirstIndex);
+    EXPECT_EQ(g.SecondBackdropIndex, c.wantSecondIndex);
+    if (c.wantPicture >= 0) {
+      const intptr_t moved = c.firstY > 768 ? g.FirstBackdropPicture : g.SecondBackdropPicture;
+      EXPECT_EQ(moved, UniversePicture(c.wantPicture));
+    }
+    EXPECT_EQ(static_cast<uint32_t>(RandomUpTo(-1)), w[c.draws]);
+  }
 }
 
 // The readout shows only while F4 is held.
