@@ -391,4 +391,26 @@ TEST_F(GameFixture, FirstEnemyInListTakesTheShotAndLaterShotsSeeTheListAfterIt) 
   EXPECT_EQ(enemies[1].HitPoints, hitPoints - 30);    // hit by the third shot
 }
 
+TEST_F(GameFixture, HomingDistanceTruncatesTowardZeroAndBossSparksDrift) {
+  // Both at distance 4 when -3 / 2 truncates to -1 (the first in the list wins the tie);
+  // flooring would make the second nearer (3) and steer left.
+  PlaceEnemy(1, 504, 580);   // |4| + (600 - 580 - 20) / 2 = 4
+  PlaceEnemy(1, 495, 583);   // |-5| + (600 - 583 - 20) / 2 = 5 + (-3 / 2) = 4
+  AddShot(500, 600, 9, -1, 48, 2);
+  UpdateShots();
+  EXPECT_EQ(Shots()[0].X, 502);
+
+  // A damaged boss gets a spark that drifts by HalfStep (motion -1), not its speed class.
+  EmptyGameplayLists();
+  EnemyRecord* boss = PlaceEnemy(12, 300, 300);
+  boss->HitPoints = 100;
+  boss->Shield = 0;
+  AddShot(300, 290, 4, -3, 20, 0);
+  ResolveShotHits();
+  ASSERT_EQ(ExplosionCount(), 1);
+  EXPECT_EQ(Explosions()[0].Motion, -1);
+  EXPECT_EQ(Explosions()[0].Y, 286);
+  EXPECT_EQ(Enemies()[0].HitPoints, 80);
+}
+
 }  // namespace
