@@ -113,6 +113,28 @@ TEST_F(GameFixture, ItemTouchingTheShipIsAppliedAtOnce) {
   EXPECT_EQ(Game().ItemY, 638);
 }
 
+TEST_F(GameFixture, NewItemDrawsXThenKindAndAPickUpInItsFirstFrameDrawsTwice) {
+  SeedRandomGenerator(5);
+  const int32_t x1 = RandomUpTo(1000), kind1 = RandomUpTo(5);
+  const int32_t x2 = RandomUpTo(1000), kind2 = RandomUpTo(5), next = RandomUpTo(-1);
+  // The ship stands under the first new item, and a stand-in item shape tall enough to
+  // reach it from the top makes that item touch the ship in the frame it is made.
+  SeedRandomGenerator(5);
+  Game().ItemY = 801;
+  Game().Score = 100;
+  FrameInput().PointerX = 12 + x1;
+  const Catalogue saved = Assets();
+  Assets().ItemHitBox = gametest::PlainSprite(64, 800, 0xFFFFFF);
+  UpdateItem();
+  Assets() = saved;
+  EXPECT_EQ(Game().ItemX, 12 + x2);
+  EXPECT_EQ(Game().ItemKind, 1 + kind2);
+  EXPECT_EQ(Game().ItemY, -31);
+  const int scoreAfter[] = {105, 100, 100, 95, 90, 100};
+  EXPECT_EQ(Game().Score, scoreAfter[kind1]);
+  EXPECT_EQ(RandomUpTo(-1), next);
+}
+
 // First and last lit column of row y in the back buffer, or {-1, -1}.
 std::pair<int, int> LitColumns(int y) {
   const uint32_t* pixels = BackBufferPixels();
