@@ -233,4 +233,25 @@ TEST_F(GameFixture, ShipWithSideCannonsFromLevelThree) {
   }
 }
 
+TEST_F(GameFixture, ShipDrawsCannonsThenBodyThenBubble) {
+  Game().Level = 3;
+  Assets().ShieldBubble = gametest::TransformedSprite(64, 64, 0x20C020);
+  auto pixel = [](int x, int y) {
+    uint32_t p = BackBufferPixels()[y * 1024 + x] & 0xFFFFFF;
+    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);   // back to red-low
+  };
+  for (int bubble : {0, 1}) {
+    ClearFrame(0);
+    Begin3D();
+    DrawShip(512, 710, bubble);
+    End3D();
+    // The body covers the left cannon where they meet; the bubble (480..543 x 670..733)
+    // covers both.
+    EXPECT_EQ(pixel(490, 720), bubble ? 0x20C020u : 0x808080u) << bubble;
+    EXPECT_EQ(pixel(484, 720), bubble ? 0x20C020u : 0x404040u) << bubble;
+    EXPECT_EQ(pixel(512, 700), bubble ? 0x20C020u : 0x808080u) << bubble;
+    EXPECT_EQ(pixel(512, 740), 0x808080u) << bubble;   // the body below the bubble
+  }
+}
+
 }  // namespace
