@@ -285,7 +285,12 @@ void DrawImageScaled(intptr_t nativeImage, int x, int y, int w, int h) {
   if (!s.pass) return;
   const NativeImage* image = FindNativeImage(nativeImage);
   if (image == nullptr || image->width <= 0 || image->height <= 0) return;
-  if (w == 0 || h == 0) {
+  bool icon = image->kind == NativeImage::Icon;
+  if (icon) {
+    // An icon takes its own size for each side given as 0.
+    if (w == 0) w = image->width;
+    if (h == 0) h = image->height;
+  } else if (w == 0 || h == 0) {
     w = image->width;
     h = image->height;
   }
@@ -295,7 +300,6 @@ void DrawImageScaled(intptr_t nativeImage, int x, int y, int w, int h) {
   int64_t top = mirrorY ? int64_t{y} + h : y;
   int width = std::abs(w), height = std::abs(h);
   if (width > 16384 || height > 16384) return;
-  bool icon = image->kind == NativeImage::Icon;
   std::vector<uint32_t> scaled;
   const uint32_t* source = image->colours.data();
   if (width != image->width || height != image->height) {

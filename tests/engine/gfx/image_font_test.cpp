@@ -119,6 +119,13 @@ TEST_F(ImageFontTest, IconsTakeTheDeepestEntryOfTheFirstSizeAndKeepTransparency)
   EXPECT_EQ(Pixel(11, 10), 0x00FF00u);
   EXPECT_EQ(Pixel(10, 11), 0x00FF00u);
   EXPECT_EQ(Pixel(12, 10), 0x123456u);
+  // Stretched to 4 wide, its own height for the side given as 0.
+  ASSERT_NE(BeginDrawing(ScreenDrawTarget()), nullptr);
+  DrawImageScaled(ImageHandle(icon), 20, 20, 4, 0);
+  EndDrawing();
+  EXPECT_EQ(Pixel(23, 20), 0x00FF00u);
+  EXPECT_EQ(Pixel(24, 20), 0x123456u);
+  EXPECT_EQ(Pixel(23, 22), 0x123456u);
   Bytes truncated(ico.begin(), ico.begin() + 60);
   EXPECT_EQ(ImageFromMemory(-1, truncated.data(), truncated.size()), 0);
 }
