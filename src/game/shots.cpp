@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kShipY = 710;
 constexpr int kShipShapeTop = 660;   // the ship's collision shape against shots and enemies
 
 struct VolleyShot {

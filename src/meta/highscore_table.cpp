@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kLinesPerRow = 3;
-
 struct HighscoreState {
   HighscoreTable table;
 };

@@ -81,9 +81,13 @@ TEST_F(GameFixture, EnemyGaugeWidthsRoundHalvesToEvenAndZeroMaximumDrawsNoBar) {
     std::pair<int, int> green = ColourRun(134, 0x00FF00);   // Y - 66
     std::pair<int, int> blue = ColourRun(136, 0xFF0000);    // Y - 64
     EXPECT_EQ(green.second, c.green) << c.hitPoints << "/" << c.hitPointsMax;
-    if (c.green > 0) EXPECT_EQ(green.first, 270);
+    if (c.green > 0) {
+      EXPECT_EQ(green.first, 270);
+    }
     EXPECT_EQ(blue.second, c.blue) << c.shield << "/" << c.shieldMax;
-    if (c.blue > 0) EXPECT_EQ(blue.first, 270);
+    if (c.blue > 0) {
+      EXPECT_EQ(blue.first, 270);
+    }
   }
 }
 

@@ -348,7 +348,7 @@ TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousSaveValid) {
   const std::string icon = ReadBytes(kIconCopy);
 
   // Either replacement cannot be written: neither file may change, or the pair would not match.
-  for (const std::string blocked : {std::string(kSave) + ".new", std::string(kIconCopy) + ".new"}) {
+  for (const std::string& blocked : {std::string(kSave) + ".new", std::string(kIconCopy) + ".new"}) {
     SCOPED_TRACE(blocked);
     std::filesystem::create_directory(blocked);
     Game().Score = 1;
