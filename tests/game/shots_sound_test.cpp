@@ -9,37 +9,12 @@
 #include "engine/platform/headless.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_loading.h"
+#include "engine/sound/mono_wave.h"
 #include "game/shots.h"
 
 namespace {
 
 using gametest::GameFixture;
-
-// A silent 16-bit mono WAVE of one second.
-std::vector<uint8_t> SilentWave() {
-  const uint32_t frames = 1000;
-  std::vector<uint8_t> wave(44 + frames * 2, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) wave[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  auto put16 = [&](size_t at, uint16_t v) {
-    wave[at] = static_cast<uint8_t>(v);
-    wave[at + 1] = static_cast<uint8_t>(v >> 8);
-  };
-  std::memcpy(&wave[0], "RIFF", 4);
-  put32(4, static_cast<uint32_t>(wave.size() - 8));
-  std::memcpy(&wave[8], "WAVEfmt ", 8);
-  put32(16, 16);
-  put16(20, 1);
-  put16(22, 1);
-  put32(24, 1000);
-  put32(28, 2000);
-  put16(32, 2);
-  put16(34, 16);
-  std::memcpy(&wave[36], "data", 4);
-  put32(40, frames * 2);
-  return wave;
-}
 
 class GameSoundTest : public GameFixture {
  protected:
@@ -47,7 +22,7 @@ class GameSoundTest : public GameFixture {
     GameFixture::SetUp();
     headless::SetTickCount(1000);
     ASSERT_NE(InitSound(), 0);
-    wave_ = SilentWave();
+    wave_ = MonoWave(1000);   // one second
     Catalogue& a = Assets();
     a.ShotSound = SoundFromMemory(-1, wave_.data(), wave_.size());
     a.HitSound = SoundFromMemory(-1, wave_.data(), wave_.size());

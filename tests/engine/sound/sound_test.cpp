@@ -7,28 +7,9 @@
 
 #include "engine/platform/headless.h"
 #include "engine/sound/sound_loading.h"
+#include "engine/sound/mono_wave.h"
 
 namespace {
-
-// A 16-bit mono WAVE of `frames` frames at 1,000 Hz: one frame per millisecond.
-std::vector<uint8_t> MonoWave(uint32_t frames) {
-  std::vector<uint8_t> wave(44 + frames * 2, 0);
-  auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) wave[at + i] = uint8_t(v >> (8 * i)); };
-  auto put16 = [&](size_t at, uint16_t v) { wave[at] = uint8_t(v); wave[at + 1] = uint8_t(v >> 8); };
-  std::memcpy(&wave[0], "RIFF", 4);
-  put32(4, uint32_t(wave.size() - 8));
-  std::memcpy(&wave[8], "WAVEfmt ", 8);
-  put32(16, 16);
-  put16(20, 1);
-  put16(22, 1);
-  put32(24, 1000);
-  put32(28, 2000);
-  put16(32, 2);
-  put16(34, 16);
-  std::memcpy(&wave[36], "data", 4);
-  put32(40, frames * 2);
-  return wave;
-}
 
 TEST(SoundMapping, VolumeFollowsTheAttenuationTable) {
   const std::pair<int, int32_t> rows[] = {
