@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/gfx/pixel_math.h"
 #include "engine/gfx/sprite.h"
 #include "engine/platform/platform.h"
 
@@ -97,8 +98,7 @@ void ClearFrame(int colour) {
   ScreenState& s = Screen();
   if (!s.screenOpen) return;
   // Red-in-low-byte to the buffer's red-in-high-byte order; no alpha.
-  const auto c = static_cast<uint32_t>(colour);
-  const uint32_t pixel = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+  const uint32_t pixel = SwapRedBlue(static_cast<uint32_t>(colour));
   std::fill(s.backBuffer.begin(), s.backBuffer.end(), pixel);
 }
 

@@ -41,8 +41,7 @@ DrawingState& State() {
 }
 
 uint32_t PixelColour(int colour) {
-  auto c = static_cast<uint32_t>(colour);
-  return (c & 0xFFu) << 16 | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+  return SwapRedBlue(static_cast<uint32_t>(colour));
 }
 
 const NativeFont* PassFont() {

@@ -8,6 +8,7 @@
 #include "base/file.h"
 #include "base/object_table.h"
 #include "engine/gfx/image_decoders.h"
+#include "engine/gfx/pixel_math.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ void ForgetNative(ImageObject& object) {
 uint32_t Read16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
 uint32_t Read32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-uint32_t Premultiply(uint32_t rgb, uint32_t alpha) {
-  if (alpha == 0) return 0;
-  if (alpha == 255) return 0xFF000000u | (rgb & 0xFFFFFF);
-  auto mul = [alpha](uint32_t c) {
-    uint32_t t = c * alpha + 0x80;
-    return (t + (t >> 8)) >> 8;
-  };
-  return alpha << 24 | mul((rgb >> 16) & 0xFF) << 16 | mul((rgb >> 8) & 0xFF) << 8 | mul(rgb & 0xFF);
 }
 
 std::unique_ptr<NativeImage> FromDecoded(const DecodedPicture& picture) {

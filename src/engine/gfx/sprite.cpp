@@ -58,11 +58,6 @@ void FreeSprite(intptr_t sprite) {
   s.table->Free(static_cast<int>(sprite));
 }
 
-uint32_t SwapRedBlue(int colour) {
-  auto c = static_cast<uint32_t>(colour);
-  return (c & 0xFFu) << 16 | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-
 void BuildRuns(SpritePixels& p) {
   p.runs.clear();
   p.rowRunStart.assign(static_cast<size_t>(p.height) + 1, 0);
@@ -91,23 +86,13 @@ void BuildRuns(SpritePixels& p) {
 // become opaque again since the colours are kept apart.
 void ApplyKeyColour(SpritePixels& p, int colour) {
   if (p.keyColour == colour) return;
-  uint32_t key = SwapRedBlue(colour);
+  uint32_t key = SwapRedBlue(static_cast<uint32_t>(colour));
   for (size_t i = 0; i < p.colours.size(); ++i) {
     p.premultiplied[i] = p.colours[i] == key ? 0u : (0xFF000000u | p.colours[i]);
   }
   p.keyColour = colour;
   p.ownAlpha = false;
   BuildRuns(p);
-}
-
-uint32_t Premultiply(uint32_t rgb, uint32_t alpha) {
-  if (alpha == 0) return 0;
-  if (alpha == 255) return 0xFF000000u | rgb;
-  auto mul = [alpha](uint32_t c) {
-    uint32_t t = c * alpha + 0x80;
-    return (t + (t >> 8)) >> 8;
-  };
-  return alpha << 24 | mul((rgb >> 16) & 0xFF) << 16 | mul((rgb >> 8) & 0xFF) << 8 | mul(rgb & 0xFF);
 }
 
 // Decodes into the sprite's colours; alpha goes to `alpha` when the picture has it.

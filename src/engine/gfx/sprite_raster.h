@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/gfx/pixel_math.h"
 #include "engine/gfx/sprite.h"
 
 struct RasterTarget {
@@ -20,9 +21,6 @@ struct QuadCorner {
   float x;
   float y;
 };
-
-// Blends n premultiplied pixels over dst, scaled by the overall alpha m (0..255).
-void BlendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t m);
 
 // DrawSprite: the picture's own colours replace the target (key pixels included).
 void CopyPictureOpaque(const RasterTarget& target, const SpritePixels& picture, int x, int y);
