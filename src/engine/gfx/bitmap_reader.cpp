@@ -1,14 +1,10 @@
 // Uncompressed bitmap files ("BM"), read only within the byte range given.
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "engine/gfx/image_decoders.h"
 
 namespace {
-
-uint32_t Read16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
-uint32_t Read32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 
 // Scales a masked channel to 8 bits by its top bits, as the format's 5-bit channels are
 // widened (low bits 0).
@@ -30,13 +26,13 @@ bool IsBitmapData(const uint8_t* data, size_t size) {
 
 bool ReadBitmapPicture(const uint8_t* data, size_t size, BitmapPicture* out) {
   if (!IsBitmapData(data, size) || size < 54 || out == nullptr) return false;
-  uint32_t pixelOffset = Read32(data + 10);
-  uint32_t headerSize = Read32(data + 14);
-  int32_t width = static_cast<int32_t>(Read32(data + 18));
-  int32_t rawHeight = static_cast<int32_t>(Read32(data + 22));
-  uint32_t bitsPerPixel = Read16(data + 28);
-  uint32_t compression = Read32(data + 30);
-  uint32_t coloursUsed = Read32(data + 46);
+  uint32_t pixelOffset = ReadLe32(data + 10);
+  uint32_t headerSize = ReadLe32(data + 14);
+  int32_t width = static_cast<int32_t>(ReadLe32(data + 18));
+  int32_t rawHeight = static_cast<int32_t>(ReadLe32(data + 22));
+  uint32_t bitsPerPixel = ReadLe16(data + 28);
+  uint32_t compression = ReadLe32(data + 30);
+  uint32_t coloursUsed = ReadLe32(data + 46);
   if (headerSize < 40 || headerSize > size - 14) return false;
   // A negative height stores the top row first (stored files are bottom row first).
   bool topDown = rawHeight < 0;
@@ -47,7 +43,7 @@ bool ReadBitmapPicture(const uint8_t* data, size_t size, BitmapPicture* out) {
   if (compression == 3 && (bitsPerPixel == 16 || bitsPerPixel == 32)) {
     // Bit fields: the masks follow a 40-byte header or are part of a longer one.
     if (size < 14 + 40 + 12) return false;
-    for (int i = 0; i < 3; ++i) masks[i] = Read32(data + 54 + 4 * i);
+    for (int i = 0; i < 3; ++i) masks[i] = ReadLe32(data + 54 + 4 * i);
   } else if (compression != 0) {
     return false;
   } else if (bitsPerPixel == 16) {
@@ -91,7 +87,7 @@ bool ReadBitmapPicture(const uint8_t* data, size_t size, BitmapPicture* out) {
         case 4: colour = palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15]; break;
         case 8: colour = palette[row[x]]; break;
         case 16: {
-          uint32_t value = Read16(row + 2 * x);
+          uint32_t value = ReadLe16(row + 2 * x);
           colour = Channel(value, masks[0]) << 16 | Channel(value, masks[1]) << 8 |
                    Channel(value, masks[2]);
           break;
@@ -101,7 +97,7 @@ bool ReadBitmapPicture(const uint8_t* data, size_t size, BitmapPicture* out) {
           break;
         case 32:
           if (compression == 3) {
-            uint32_t value = Read32(row + 4 * x);
+            uint32_t value = ReadLe32(row + 4 * x);
             colour = Channel(value, masks[0]) << 16 | Channel(value, masks[1]) << 8 |
                      Channel(value, masks[2]);
           } else {

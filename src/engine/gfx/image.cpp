@@ -7,6 +7,7 @@
 
 #include "base/file.h"
 #include "base/object_table.h"
+#include "base/byte_order.h"
 #include "engine/gfx/image_decoders.h"
 #include "engine/gfx/pixel_math.h"
 
@@ -32,11 +33,6 @@ ImageState& State() {
 
 void ForgetNative(ImageObject& object) {
   if (object.native) State().live.erase(object.native.get());
-}
-
-uint32_t Read16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
-uint32_t Read32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
 std::unique_ptr<NativeImage> FromDecoded(const DecodedPicture& picture) {
@@ -80,12 +76,12 @@ std::unique_ptr<NativeImage> IconFromEntry(const uint8_t* data, size_t size) {
     return icon;
   }
   if (size < 40) return nullptr;
-  uint32_t headerSize = Read32(data);
-  int32_t width = static_cast<int32_t>(Read32(data + 4));
-  int32_t doubleHeight = static_cast<int32_t>(Read32(data + 8));
-  uint32_t bits = Read16(data + 14);
-  uint32_t compression = Read32(data + 16);
-  uint32_t coloursUsed = Read32(data + 32);
+  uint32_t headerSize = ReadLe32(data);
+  int32_t width = static_cast<int32_t>(ReadLe32(data + 4));
+  int32_t doubleHeight = static_cast<int32_t>(ReadLe32(data + 8));
+  uint32_t bits = ReadLe16(data + 14);
+  uint32_t compression = ReadLe32(data + 16);
+  uint32_t coloursUsed = ReadLe32(data + 32);
   int32_t height = doubleHeight / 2;
   if (headerSize < 40 || headerSize > size || compression != 0 || width <= 0 || height <= 0 ||
       width > 1024 || height > 1024) {
@@ -146,24 +142,24 @@ std::unique_ptr<NativeImage> IconFromEntry(const uint8_t* data, size_t size) {
 }
 
 bool IsIconData(const uint8_t* data, size_t size) {
-  return size >= 6 && Read16(data) == 0 && Read16(data + 2) == 1 && Read16(data + 4) > 0 &&
-         size >= 6 + 16 * size_t{Read16(data + 4)};
+  return size >= 6 && ReadLe16(data) == 0 && ReadLe16(data + 2) == 1 && ReadLe16(data + 4) > 0 &&
+         size >= 6 + 16 * size_t{ReadLe16(data + 4)};
 }
 
 // Among the entries of the first entry's size, the one with the most bits per pixel (the
 // earliest on ties).
 std::unique_ptr<NativeImage> IconFromFile(const uint8_t* data, size_t size) {
-  uint32_t count = Read16(data + 4);
+  uint32_t count = ReadLe16(data + 4);
   const uint8_t* first = data + 6;
   const uint8_t* chosen = first;
   for (uint32_t i = 1; i < count; ++i) {
     const uint8_t* entry = data + 6 + 16 * i;
-    if (entry[0] == first[0] && entry[1] == first[1] && Read16(entry + 6) > Read16(chosen + 6)) {
+    if (entry[0] == first[0] && entry[1] == first[1] && ReadLe16(entry + 6) > ReadLe16(chosen + 6)) {
       chosen = entry;
     }
   }
-  uint32_t length = Read32(chosen + 8);
-  uint32_t offset = Read32(chosen + 12);
+  uint32_t length = ReadLe32(chosen + 8);
+  uint32_t offset = ReadLe32(chosen + 12);
   if (offset > size || length > size - offset) return nullptr;
   return IconFromEntry(data + offset, length);
 }

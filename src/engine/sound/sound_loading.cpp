@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/file.h"
 #include "engine/platform/platform.h"
 #include "engine/sound/ogg_decoder.h"
@@ -28,12 +29,6 @@ struct DecodedSound {
   size_t Frames() const { return channels ? pcm.size() / static_cast<size_t>(channels) : 0; }
 };
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 bool DeviceTakes(int channels, uint32_t rate) {
   return channels >= 1 && channels <= kMaxChannels && rate >= kMinRate && rate <= kMaxRate;
 }
@@ -45,21 +40,21 @@ bool DecodeWave(const uint8_t* data, size_t size, DecodedSound* sound) {
   constexpr size_t kFormatFields = 16;
   if (size < kFormatStart + kFormatFields || std::memcmp(data + 12, "fmt ", 4) != 0) return false;
   const uint8_t* format = data + kFormatStart;
-  const uint32_t formatSize = Le32(data + 16);
-  uint16_t tag = Le16(format);
-  const uint16_t channels = Le16(format + 2);
-  const uint32_t rate = Le32(format + 4);
-  const uint16_t blockAlign = Le16(format + 12);
-  const uint16_t bits = Le16(format + 14);
+  const uint32_t formatSize = ReadLe32(data + 16);
+  uint16_t tag = ReadLe16(format);
+  const uint16_t channels = ReadLe16(format + 2);
+  const uint32_t rate = ReadLe32(format + 4);
+  const uint16_t blockAlign = ReadLe16(format + 12);
+  const uint16_t bits = ReadLe16(format + 14);
   // An extensible format block names its real format in the first word of its sub-format.
-  if (tag == kFormatExtensible && formatSize >= 40 && kFormatStart + 26 <= size) tag = Le16(format + 24);
+  if (tag == kFormatExtensible && formatSize >= 40 && kFormatStart + 26 <= size) tag = ReadLe16(format + 24);
 
   const uint8_t* samples = nullptr;
   size_t sampleBytes = 0;
   uint64_t position = kFormatStart + static_cast<uint64_t>(formatSize);
   while (position + 8 <= size) {
     const uint8_t* chunk = data + position;
-    const uint32_t chunkSize = Le32(chunk + 4);
+    const uint32_t chunkSize = ReadLe32(chunk + 4);
     if (std::memcmp(chunk, "data", 4) == 0) {
       samples = chunk + 8;
       // A stated size beyond the end of the data is cut to what is there.
@@ -82,7 +77,7 @@ bool DecodeWave(const uint8_t* data, size_t size, DecodedSound* sound) {
   }
   for (size_t i = 0; i < sound->pcm.size(); ++i) {
     sound->pcm[i] = bits == 8 ? static_cast<int16_t>((samples[i] - 128) * 256)
-                              : static_cast<int16_t>(Le16(samples + 2 * i));
+                              : static_cast<int16_t>(ReadLe16(samples + 2 * i));
   }
   sound->channels = channels;
   sound->rate = static_cast<int>(rate);
