@@ -117,7 +117,7 @@ void BuildGlyphFont() {
   std::fill(std::begin(catalogue.GlyphAdvance), std::end(catalogue.GlyphAdvance), 0);
   for (const GlyphFile& glyph : GlyphFiles()) catalogue.GlyphSprites[glyph.code] = Copy(glyph.file.c_str());
 
-  const intptr_t font = LoadFontFace(-1, "Arial", 22, 256);
+  const intptr_t font = LoadFontFace(-1, "Arial", 22, kFontBold);
   BeginDrawing(ScreenDrawTarget());
   SetDrawFont(FontHandle(font));
   for (int code = 0; code <= 255; ++code) catalogue.GlyphAdvance[code] = TextPixelWidth(CharText(code));
@@ -205,7 +205,7 @@ void StartBackgroundMusic() {
   a.BackgroundMusic = LoadSoundFile(-1, GameSettings().MusicFile);
   // A missing or unreadable music file plays no music; the game goes on.
   if (a.BackgroundMusic != 0) {
-    a.MusicInstance = PlaySoundObject(a.BackgroundMusic, 3);
+    a.MusicInstance = PlaySoundObject(a.BackgroundMusic, kSoundNewInstance | kSoundLoop);
     SetSoundVolume(a.BackgroundMusic, volume, a.MusicInstance);
   }
   a.MusicVolumeApplied = volume;

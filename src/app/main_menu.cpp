@@ -58,7 +58,7 @@ void RunMainMenu() {
     BeginDrawing(ScreenDrawTarget());
     DrawBackdrop(0);
     DrawFrameRate(10, 10);
-    SetDrawMode(1);
+    SetDrawMode(kDrawTransparentText);
     DrawTextAt(975, 750, "0_77_9", ComposeRGB(100, 100, 100));
     EndDrawing();
 

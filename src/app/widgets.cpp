@@ -65,7 +65,7 @@ int DrawMenuButton(int x, int y) {
   DrawSprite3DOpaque(Assets().ButtonLit, x, y);
   if (in.LeftPressFrames != 1) return 1;
   const intptr_t click = Assets().ClickSound;
-  const intptr_t instance = PlaySoundObject(click, 2);
+  const intptr_t instance = PlaySoundObject(click, kSoundNewInstance);
   SetSoundVolume(click, GameSettings().ClickVolume, instance);
   return 2;
 }

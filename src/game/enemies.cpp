@@ -13,7 +13,7 @@
 #include "game/game_state.h"
 #include "game/shots.h"
 
-const EnemyType EnemyTypeTable[15] = {
+const EnemyType EnemyTypeTable[kEnemyTypeCount] = {
     // hit points, shield, picture, speed class, score, weapon, second weapon flag, kind
     {50, 25, 3, 2, 2, 0, 0, 0},     // 0
     {60, 30, 5, 1, 2, 1, 0, 0},     // 1
@@ -164,7 +164,7 @@ EnemyRecord* AddEnemy(int hitPoints, int shield, int picture, int speedClass, in
 }
 
 EnemyRecord* SpawnEnemy(int type) {
-  if (type < 0 || type > 14) return nullptr;
+  if (type < 0 || type >= kEnemyTypeCount) return nullptr;
   const EnemyType& t = EnemyTypeTable[type];
   return AddEnemy(t.HitPoints, t.Shield, t.Picture, t.SpeedClass, t.ScoreValue, t.Weapon,
                   t.HasSecondWeapon, t.SecondWeapon, type);

@@ -34,7 +34,11 @@ struct EnemyType {
 };
 
 // Types 0-11 ordinary enemies, 12 and 13 bosses, 14 the random visitor.
-extern const EnemyType EnemyTypeTable[15];
+inline constexpr int kBossType = 12;
+inline constexpr int kLateBossType = 13;   // from a boss score above 950
+inline constexpr int kVisitorType = 14;
+inline constexpr int kEnemyTypeCount = 15;
+extern const EnemyType EnemyTypeTable[kEnemyTypeCount];
 
 // Appends one enemy at a random x, y -75, with hit points and shield scaled by Toughness.
 // Answers the new element (the list's current element).

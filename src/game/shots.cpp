@@ -155,19 +155,19 @@ void SetInstancePanVolume(intptr_t sound, int pan, int volume, intptr_t instance
 void FirePlayerShot(int x, int y, int kind, int volume, int pan) {
   AddShot(x, y, kind, -3, 5 * kind, 0);
   intptr_t sound = Assets().ShotSound;
-  intptr_t instance = PlaySoundObject(sound, 2);
+  intptr_t instance = PlaySoundObject(sound, kSoundNewInstance);
   SetInstancePanVolume(sound, pan, volume, instance);
 }
 
 void PlayHitSound() {
   intptr_t sound = Assets().HitSound;
-  intptr_t instance = PlaySoundObject(sound, 2);
+  intptr_t instance = PlaySoundObject(sound, kSoundNewInstance);
   SetInstancePanVolume(sound, Game().SoundPan, GameSettings().ShotVolume, instance);
 }
 
 void PlayExplosionSound(int x) {
   intptr_t sound = Assets().ExplosionSound;
-  intptr_t instance = PlaySoundObject(sound, 2);
+  intptr_t instance = PlaySoundObject(sound, kSoundNewInstance);
   int pan = static_cast<int>(std::nearbyint(x * 0.146484375 - 75));
   SetInstancePanVolume(sound, pan, GameSettings().ShotVolume, instance);
 }
@@ -184,7 +184,7 @@ void HandlePlayerFire(int x, int y, int level, int volume, int pan) {
   }
   if (level > 5) {
     if (game.Missiles > 0 && input.RightPressFrames == 1) {
-      AddShot(x, y, 9, -1, 48, 2);
+      AddShot(x, y, 9, -1, 48, kSoundNewInstance);
       game.Missiles -= 1;
     }
     if (game.MissileRecharge > 300) {

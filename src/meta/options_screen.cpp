@@ -59,7 +59,7 @@ bool OptionsFrame(OptionsState& options) {
 
   BeginDrawing(ScreenDrawTarget());
   DrawBackdrop(0);
-  SetDrawMode(1);
+  SetDrawMode(kDrawTransparentText);
   DrawCredits();
   DrawFrameRate(10, 10);
   EndDrawing();
