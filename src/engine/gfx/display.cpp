@@ -26,7 +26,6 @@ struct ScreenState {
   int depth = 0;
   int pixelFormat = 0;
   bool sceneOpen = false;
-  int stateCache[4] = {-1, -1, -1, -1};
   bool windowSet = false;
   std::vector<uint32_t> backBuffer;
 };
@@ -74,7 +73,6 @@ int OpenScreen(int width, int height, int depth, const std::string& title) {
   s.targetWidth = w;
   s.targetHeight = h;
   s.currentTarget = -1;
-  std::fill(std::begin(s.stateCache), std::end(s.stateCache), -1);
 
   // Only 32-bit x8r8g8b8 is offered: every drawing module paints that format.
   if (!s.engineReady || w <= 0 || h <= 0 || d != 32 || !platform::OpenWindow(w, h, title)) {
@@ -176,8 +174,4 @@ void EndSceneIfOpen() {
 
 bool SceneOpen() {
   return Screen().sceneOpen;
-}
-
-int* StateCache() {
-  return Screen().stateCache;
 }

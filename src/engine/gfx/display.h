@@ -25,6 +25,3 @@ bool ScreenOpen();
 void BeginSceneIfNeeded();
 void EndSceneIfOpen();
 bool SceneOpen();
-// The four cached device states (alpha blending, source factor, destination factor, vertex
-// layout); -1 = not yet set.
-int* StateCache();

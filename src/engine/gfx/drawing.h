@@ -6,6 +6,8 @@
 #include <string>
 
 struct DrawTarget {
+  // kind and locked describe the device's surface; nothing reads them, they stay for callers
+  // that inspect a target as the engine hands it out.
   int kind = 7;          // 7 = the back buffer (the only target there is)
   int locked = 0;
   int width = 0;

@@ -12,17 +12,8 @@
 
 namespace {
 
-// Device state values recorded in the display's state cache, as the device names them.
-constexpr int kBlendZero = 1;
-constexpr int kBlendOne = 2;
-constexpr int kBlendSourceAlpha = 5;
-constexpr int kBlendInverseSourceAlpha = 6;
-constexpr int kLayoutPositionTexture = 0x104;
-
 struct SpriteObject {
   SpriteInfo info;
-  int originX = 0;   // subtracted in the pixel test; always 0 here
-  int originY = 0;
 };
 
 struct SpriteState {
@@ -129,15 +120,6 @@ RasterTarget BackBufferTarget() {
   return RasterTarget{BackBufferPixels(), DisplayWidth(), DisplayHeight(), DisplayWidth()};
 }
 
-void SetStates(int sourceBlend, int destinationBlend, int layout) {
-  int* cache = StateCache();
-  if (cache == nullptr) return;
-  cache[0] = 1;
-  cache[1] = sourceBlend;
-  cache[2] = destinationBlend;
-  cache[3] = layout;
-}
-
 // Common head of both draws: the picture, or nullptr when nothing is to be drawn.
 const SpritePixels* PrepareDraw(intptr_t sprite, int x, int y, RasterTarget* target) {
   SpriteObject* object = Find(sprite);
@@ -223,7 +205,6 @@ void DrawSprite(intptr_t sprite, int x, int y) {
   RasterTarget target;
   const SpritePixels* p = PrepareDraw(sprite, x, y, &target);
   if (p == nullptr) return;
-  SetStates(kBlendOne, kBlendZero, kLayoutPositionTexture);
   bool pass = DrawingPassOpen();
   if (pass) SuspendDrawingPass();
   CopyPictureOpaque(target, *p, x, y);
@@ -234,7 +215,6 @@ void DrawSpriteKeyed(intptr_t sprite, int x, int y) {
   RasterTarget target;
   const SpritePixels* p = PrepareDraw(sprite, x, y, &target);
   if (p == nullptr) return;
-  SetStates(kBlendSourceAlpha, kBlendInverseSourceAlpha, kLayoutPositionTexture);
   bool pass = DrawingPassOpen();
   if (pass) SuspendDrawingPass();
   BlendPicture(target, *p, x, y, 255);
@@ -263,8 +243,8 @@ int SpritesTouch(intptr_t sprite1, int x1, int y1, intptr_t sprite2, int x2, int
   const uint32_t* pixels1 = p1.premultiplied.data();
   const uint32_t* pixels2 = p2.premultiplied.data();
   for (int64_t y = top; y < bottom; ++y) {
-    int64_t row1 = (y - y1 + a->originY) * p1.width - x1 + a->originX;
-    int64_t row2 = (y - y2 + b->originY) * p2.width - x2 + b->originX;
+    int64_t row1 = (y - y1) * p1.width - x1;
+    int64_t row2 = (y - y2) * p2.width - x2;
     for (int64_t x = left; x < right; ++x) {
       // Key pixels (and fully transparent own-alpha pixels) are the transparent ones.
       if ((pixels1[row1 + x] >> 24) != 0 && (pixels2[row2 + x] >> 24) != 0) return 1;

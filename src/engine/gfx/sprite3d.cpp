@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr int kBlendSourceAlpha = 5;
-constexpr int kBlendInverseSourceAlpha = 6;
-constexpr int kLayoutPositionColourTexture = 0x144;
-
 struct Sprite3DObject {
   std::shared_ptr<SpritePixels> pixels;   // shared with the source sprite
   QuadCorner baseCorners[4] = {};          // top-left, top-right, bottom-left, bottom-right
@@ -54,12 +50,6 @@ Sprite3DObject* Find(intptr_t sprite3d) {
 bool EnterTransformedMode() {
   Sprite3DState& s = State();
   if (!s.batch) return false;
-  if (int* cache = StateCache()) {
-    cache[0] = 1;
-    cache[1] = kBlendSourceAlpha;
-    cache[2] = kBlendInverseSourceAlpha;
-    cache[3] = kLayoutPositionColourTexture;
-  }
   s.transformedMode = true;
   return true;
 }

@@ -34,7 +34,6 @@ struct SoundObject {
   SoundBuffer mainBuffer;
   std::list<SoundInstance> instances;    // newest first
   int32_t loadPan = 0;
-  uint32_t loadFrequency = 0;
   int32_t loadVolume = 0;
 
   SoundObject() = default;
@@ -237,7 +236,7 @@ void MixerPanning(int32_t platformPan, uint8_t* left, uint8_t* right) {
 
 bool SoundDeviceOpen() { return Sound().deviceOpen; }
 
-intptr_t StoreLoadedSound(intptr_t number, int sample, uint32_t frequency) {
+intptr_t StoreLoadedSound(intptr_t number, int sample) {
   SoundModule& module = Sound();
   if (!module.table || number < -1 || number > INT_MAX) {
     platform::FreeSample(sample);
@@ -253,6 +252,5 @@ intptr_t StoreLoadedSound(intptr_t number, int sample, uint32_t frequency) {
   // A fresh buffer reports full volume, centre pan and the sample's own rate.
   object->loadVolume = object->mainBuffer.volume;
   object->loadPan = object->mainBuffer.pan;
-  object->loadFrequency = frequency;
   return number == -1 ? id : 1;
 }

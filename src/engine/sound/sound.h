@@ -39,4 +39,4 @@ bool SoundDeviceOpen();
 // Records a loaded platform sample as sound `number` (or a new handle object for -1),
 // freeing whatever sound held that number. Answers the handle for -1, non-zero for a number,
 // 0 on failure (the sample is then freed).
-intptr_t StoreLoadedSound(intptr_t number, int sample, uint32_t frequency);
+intptr_t StoreLoadedSound(intptr_t number, int sample);

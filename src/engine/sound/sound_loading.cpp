@@ -137,7 +137,7 @@ intptr_t SoundFromMemory(intptr_t number, const void* data, size_t size) {
   if (!decoded) return 0;
   const int sample = platform::CreateSample(sound.pcm.data(), sound.Frames(), sound.channels, sound.rate);
   if (!sample) return 0;
-  return StoreLoadedSound(number, sample, static_cast<uint32_t>(sound.rate));
+  return StoreLoadedSound(number, sample);
 }
 
 intptr_t LoadSoundFile(intptr_t number, const std::string& fileName) {

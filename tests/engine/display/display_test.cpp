@@ -110,14 +110,10 @@ TEST_F(Display, OpenScreenNeedsTheEngine) {
   EXPECT_FALSE(ScreenOpen());
 }
 
-TEST_F(Display, OpenScreenTitlesTheWindowAndResetsTheStateCache) {
+TEST_F(Display, OpenScreenTitlesTheWindow) {
   ASSERT_EQ(InitSprite(), 1);
-  int* cache = StateCache();
-  cache[0] = 1;
-  cache[3] = 7;
   ASSERT_EQ(OpenScreen(1024, 768, 32, "Varnex"), 1);
   EXPECT_EQ(headless::WindowTitle(), "Varnex");
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(StateCache()[i], -1) << i;
 }
 
 TEST_F(Display, ClearFrameTakesRedInTheLowByte) {
