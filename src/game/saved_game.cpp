@@ -365,3 +365,7 @@ int SaveGame(int stepMs, int quiet) {
   });
   return written;
 }
+
+int SaveGameWithoutDisplay() {
+  return WriteSaveFiles(EncodeSavedGame(CaptureSavedGame()));
+}

@@ -112,7 +112,11 @@ int PresentFrame() {
   platform::PumpEvents();
   if (!s.screenOpen) return 1;
   s.active = platform::HasFocus();
-  if (!s.active) return 1;
+  if (!s.active) {
+    // Nothing is shown while inactive; the loop that presents waits here rather than spins.
+    platform::WaitForEventOrFrame();
+    return 1;
+  }
 
   EndSceneIfOpen();
   // The platform paces the present to the refresh and to at most 60 frames per second.
@@ -124,6 +128,18 @@ int PresentFrame() {
 
 int IsScreenActive() {
   return Screen().active ? 1 : 0;
+}
+
+int IsQuitRequested() {
+  return platform::QuitRequested() ? 1 : 0;
+}
+
+void ForgetQuitRequest() {
+  platform::ForgetQuitRequest();
+}
+
+void WaitForEventOrFrame() {
+  platform::WaitForEventOrFrame();
 }
 
 void CloseScreen() {
