@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kPixelFormatX8R8G8B8 = 7;
+// 250 ms: an unseen screen loop runs about four times a second.
+constexpr int kInactiveWaitFrames = 15;
 
 struct ScreenState {
   bool engineReady = false;
@@ -113,8 +115,9 @@ int PresentFrame() {
   if (!s.screenOpen) return 1;
   s.active = platform::HasFocus();
   if (!s.active) {
-    // Nothing is shown while inactive; the loop that presents waits here rather than spins.
-    platform::WaitForEventOrFrame();
+    // Nothing is shown while inactive: the loop that presents waits here, up to a few frames
+    // or until an event comes, so that drawing unseen frames costs next to nothing.
+    for (int i = 0; i < kInactiveWaitFrames; ++i) platform::WaitForEventOrFrame();
     return 1;
   }
 

@@ -212,7 +212,7 @@ void WaitForEventOrFrame() {
   // Sleeps in the window system's own wait. The event that ends it is the oldest pending one:
   // it is kept for the next pump, which handles it before the rest.
   SdlInput& in = Input();
-  if (in.waitedEventHeld) return;
+  if (in.waitedEventHeld) return;   // an event is waiting already: no more sleep
   if (SDL_WaitEventTimeout(&in.waitedEvent, kFrameMs) == 1) in.waitedEventHeld = true;
 }
 
