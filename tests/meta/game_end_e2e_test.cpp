@@ -145,10 +145,11 @@ TEST_F(GameEnd, AFailedQuietSaveKeepsTheGameInItsPause) {
 // within one frame) and a menu without the focus.
 TEST_F(GameEnd, ScriptsRunThroughThePauseAndAnInactiveMenu) {
   GameFolder folder;
+  // An inactive screen waits fifteen frames per pass: the click comes well after the focus.
   std::string script = "@10 focus lost\n@20 state inactive.json\n@30 focus gained\n";
-  script += "@40 move 0 -60\n@41 press left\n@42 release left\n";
-  script += "@190 key 25 down\n@192 key 25 up\n@200 state pause.json\n";
-  script += "@210 key 57 down\n@210 key 57 up\n@220 state play.json\n@230 quit\n";
+  script += "@60 move 0 -60\n@61 press left\n@62 release left\n";
+  script += "@250 key 25 down\n@252 key 25 up\n@260 state pause.json\n";
+  script += "@270 key 57 down\n@270 key 57 up\n@280 state play.json\n@290 quit\n";
   ASSERT_EQ(folder.Run(script), 0) << folder.Log();
   EXPECT_EQ(ReadState(folder.Path("inactive.json")).screen, "menu");
   EXPECT_EQ(ReadState(folder.Path("pause.json")).screen, "pause");
