@@ -12,6 +12,7 @@
 #include "engine/gfx/sprite3d.h"
 #include "engine/input/keyboard.h"
 #include "game/play_game.h"
+#include "meta/game_over.h"
 #include "meta/highscore_screen.h"
 #include "meta/options_screen.h"
 
@@ -39,6 +40,21 @@ void DrawCaptions(MenuState& menu) {
   }
 }
 
+// Runs a game and what follows it. Answers true when the program is to end.
+bool PlayAndFollow() {
+  switch (PlayGame()) {
+    case GameEnd::Lost:
+      FinishLostGame();
+      return false;
+    case GameEnd::FocusLost:
+    case GameEnd::QuitRequested:
+      return true;
+    case GameEnd::Saved:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 void RunMainMenu() {
@@ -52,7 +68,8 @@ void RunMainMenu() {
 
   for (;;) {
     PollFrameInput();
-    if (KeyReleased(kKeyEscape)) return;
+    // A close request leaves as "beenden" does.
+    if (KeyReleased(kKeyEscape) || IsQuitRequested()) return;
     AdvanceAnimationTick();
 
     BeginDrawing(ScreenDrawTarget());
@@ -67,7 +84,12 @@ void RunMainMenu() {
       if (DrawMenuButton(kButtonX, kButtons[i].y) != 2) continue;
       // The called screen runs its own loops; the menu then finishes this frame.
       switch (i) {
-        case 0: PlayGame(); break;
+        case 0:
+          if (PlayAndFollow()) {
+            End3D();
+            return;
+          }
+          break;
         case 1: OptionsScreen(); break;
         case 2: HighscoreScreen(0); break;
         default: End3D(); return;

@@ -21,13 +21,16 @@
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
 #include "engine/sound/sound.h"
+#include "engine/platform/platform.h"
 #include "engine/sound/sound_loading.h"
 #include "game/game_state.h"
+#include "game/saved_game.h"
 #include "meta/settings.h"
 
 namespace {
 
 constexpr uint32_t kSplashMs = 1500;
+constexpr int32_t kSplashStepMs = 17;
 constexpr int kErrorIcon = 16;
 
 }  // namespace
@@ -36,9 +39,10 @@ void ShowErrorMessage(const std::string& title, const std::string& text) {
   ShowMessage(title, text, kErrorIcon);
 }
 
-void FatalError(const std::string& text) {
+void FatalError(const std::string& text, int exitCode) {
   ShowErrorMessage("Fehler!", text);
-  EndProgram();
+  // Departure: a fatal error ends with its own non-zero status, not 0.
+  EndProgram(exitCode);
 }
 
 void ReleaseProgramMemory() {
@@ -47,22 +51,32 @@ void ReleaseProgramMemory() {
   Game() = GameState{};
 }
 
-void EndProgram() {
+void EndProgram(int exitCode) {
   ShutDownEngine();
   ReleaseProgramMemory();
-  std::exit(0);
+  std::exit(exitCode);
+}
+
+void SaveOnDisplayLost() {
+  const std::string screen = CurrentScreen();
+  // Only where the game state is whole: during play, its pause and its saving screen.
+  if (screen == "play" || screen == "pause" || screen == "saving") SaveGameWithoutDisplay();
+  // Departure: the settings are written on this end too.
+  SaveSettings();
 }
 
 void InitDevices() {
-  if (InitSprite() == 0) FatalError("InitSprite fehlgeschlagen");
-  if (InitSprite3D() == 0) FatalError("InitSprite3D fehlgeschlagen");
-  if (InitKeyboard() == 0) FatalError("InitKeyboard fehlgeschlagen");
-  if (InitMouse() == 0) FatalError("InitMouse fehlgeschlagen");
-  if (InitSound() == 0) FatalError("InitSound fehlgeschlagen");
+  if (InitSprite() == 0) FatalError("InitSprite fehlgeschlagen", kExitNoDisplay);
+  if (InitSprite3D() == 0) FatalError("InitSprite3D fehlgeschlagen", kExitSprite3D);
+  if (InitKeyboard() == 0) FatalError("InitKeyboard fehlgeschlagen", kExitKeyboard);
+  if (InitMouse() == 0) FatalError("InitMouse fehlgeschlagen", kExitMouse);
+  if (InitSound() == 0) FatalError("InitSound fehlgeschlagen", kExitSound);
 }
 
 void OpenGameScreen(int width, int height, const std::string& title) {
-  if (OpenScreen(width, height, 32, title) == 0) FatalError("Konnte OpenScreen nicht ausf\xFChren!");
+  if (OpenScreen(width, height, 32, title) == 0) {
+    FatalError("Konnte OpenScreen nicht ausf\xFChren!", kExitOpenScreen);
+  }
 }
 
 void ShutDownEngine() {
@@ -118,13 +132,23 @@ void PrepareGame() {
   // Clears the back buffer only: the splash stays on the display, nothing is presented.
   PollFrameInput();
   // Signed difference, so the wait also ends correctly across a wrap of the tick counter.
-  while (static_cast<int32_t>(SystemTickCount() - splashDeadline) < 0) PauseMilliseconds(1);
+  // Sleeps a frame at a time and ends early on a quit request (the menu then ends at once).
+  for (;;) {
+    const int32_t left = static_cast<int32_t>(splashDeadline - SystemTickCount());
+    if (left <= 0 || IsQuitRequested()) break;
+    PauseMilliseconds(left < kSplashStepMs ? left : kSplashStepMs);
+  }
   SetMousePosition(512, 350);
 }
 
 int StartUp() {
+  platform::CatchQuitSignals();
+  platform::SetDisplayLostHandler(SaveOnDisplayLost, kExitDisplayLost);
   PrepareGame();
+  // Returns on "beenden", Escape, a quit request, and when play ends the program: each end
+  // writes the settings after whatever the game saved.
   RunMainMenu();
+  // Departure: also written when play ended the program (focus loss, quit request).
   SaveSettings();
   ShutDownEngine();
   ReleaseProgramMemory();

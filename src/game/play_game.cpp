@@ -6,7 +6,6 @@
 #include "app/catalogue.h"
 #include "app/frame_input.h"
 #include "app/screen.h"
-#include "app/startup.h"
 #include "app/widgets.h"
 #include "base/random.h"
 #include "base/system.h"
@@ -23,7 +22,6 @@
 #include "game/saved_game.h"
 #include "game/ship_display.h"
 #include "game/shots.h"
-#include "meta/game_over.h"
 #include "meta/settings.h"
 
 namespace {
@@ -68,7 +66,8 @@ void DrawScorePanel(int position) {
 }
 
 // P released: the pause banner is presented once; then nothing is drawn until Space is let go.
-void RunPause() {
+// Answers true when a quit request ended it instead.
+bool RunPause() {
   FrameInputState& input = FrameInput();
   int pointerX = input.PointerX;
   int pointerY = input.PointerY;
@@ -77,15 +76,35 @@ void RunPause() {
   DrawSprite3DOpaque(Assets().PauseBanner, 256, 50);
   End3D();
   PresentFrame();
-  do {
+  bool quit = false;
+  for (;;) {
     // Only presenting pumps the window system; nothing is presented here.
     platform::PumpEvents();
     PollKeyboard();
     PollMouse();
-    PauseMilliseconds(1);
-  } while (!KeyReleased(kKeySpace));
+    if (KeyReleased(kKeySpace)) break;
+    if (IsQuitRequested()) {
+      quit = true;
+      break;
+    }
+    WaitForEventOrFrame();
+  }
   SetMousePosition(pointerX, pointerY);
   SetCurrentScreen("play");
+  return quit;
+}
+
+// The display lost the focus or the program was asked to end: the game is saved quietly and
+// play ends. A save that fails ends nothing: the game waits in its pause instead.
+void SaveQuietlyAndEnd(PlayLoop& loop, GameEnd end) {
+  if (SaveGame(0, 1) != 0) {
+    loop.end = end;
+    loop.ended = true;
+    return;
+  }
+  // Departure: a failed quiet save keeps the game (paused) instead of ending the program.
+  ForgetQuitRequest();
+  RunPause();
 }
 
 }  // namespace
@@ -131,7 +150,7 @@ void PlayFrame(PlayLoop& loop) {
 
   PollFrameInput();
   if (KeyReleased(kKeyEscape)) {
-    loop.escape = true;
+    loop.end = GameEnd::Saved;
     loop.ended = true;
   }
   game.SoundPan = SoundPanFor(input.PointerX);
@@ -175,6 +194,7 @@ void PlayFrame(PlayLoop& loop) {
   if (game.HitPoints < 1) {
     AddExplosion(input.PointerX, kShipY, 0);
     PlayExplosionSound(input.PointerX);
+    loop.end = GameEnd::Lost;
     loop.ended = true;
   }
   UpdateExplosions();
@@ -210,8 +230,9 @@ void PlayFrame(PlayLoop& loop) {
   }
   End3D();
 
+  bool quitInPause = false;
   if (KeyReleased(kKeyP)) {
-    RunPause();
+    quitInPause = RunPause();
   } else {
     PresentFrame();
     if (game.ResumeDelay > 0) {
@@ -222,12 +243,14 @@ void PlayFrame(PlayLoop& loop) {
 
   if (IsScreenActive() == 0) {
     // Progress is never lost: the game is saved quietly before the program ends.
-    SaveGame(0, 1);
-    EndProgram();
+    SaveQuietlyAndEnd(loop, GameEnd::FocusLost);
+  } else if (quitInPause || IsQuitRequested()) {
+    // Departure: a close request or a quit signal ends play as a focus loss does.
+    SaveQuietlyAndEnd(loop, GameEnd::QuitRequested);
   }
 }
 
-void PlayGame() {
+GameEnd PlayGame() {
   PlayLoop loop;
   PreparePlay(loop);
   SetCurrentScreen("play");
@@ -235,10 +258,9 @@ void PlayGame() {
     PlayFrame(loop);
   } while (!loop.ended);
 
-  if (loop.escape) {
+  if (loop.end == GameEnd::Saved) {
     SetCurrentScreen("saving");
     SaveGame(200, 0);
-    return;
   }
-  FinishLostGame();
+  return loop.end;
 }

@@ -2,17 +2,24 @@
 // One game from its loading screen to its end.
 #include <cstdint>
 
-// Runs one game: loading (or resuming), the frame loop, and after a lost game the name entry
-// and the highscore screen. Returns to the caller (the main menu).
-void PlayGame();
+// How a game ended; the caller (the main menu) decides what follows.
+enum class GameEnd : uint8_t {
+  Saved,           // left with Escape; the saving screen wrote the game
+  Lost,            // the ship was destroyed: the caller runs FinishLostGame
+  FocusLost,       // the display lost the focus; saved quietly, the program ends
+  QuitRequested,   // a close request or a quit signal; saved quietly, the program ends
+};
+
+// Runs one game: loading (or resuming) and the frame loop, and says how it ended.
+GameEnd PlayGame();
 
 // -50..50 from the pointer's x, halves to the even neighbour.
 int32_t SoundPanFor(int32_t pointerX);
 
 // The frame loop's state that lives only while a game runs.
 struct PlayLoop {
-  bool escape = false;          // left with Escape: save on the way out
   bool ended = false;           // looked at only after the frame is presented
+  GameEnd end = GameEnd::Lost;  // how, once ended
   int32_t panelPosition = 0;    // score panel slide, 0..96 pixels
   int32_t panelTarget = 0;
   uint32_t nextRandomEvent = 0; // tick count of the next visitor

@@ -88,8 +88,12 @@ void RunSteps(int stepMs, bool drawScreen, intptr_t title, Action action) {
       seen = step;
       action(step);
     }
-    if (drawScreen) DrawProgressScreen(title, step);
-    PresentFrame();
+    // A quiet save shows nothing, so it presents nothing: it runs while the display is
+    // inactive, where each present would wait for the window system.
+    if (drawScreen) {
+      DrawProgressScreen(title, step);
+      PresentFrame();
+    }
     if (deadline < SystemTickCount()) {
       deadline = SystemTickCount() + static_cast<uint32_t>(stepMs);
       ++step;
@@ -364,4 +368,8 @@ int SaveGame(int stepMs, int quiet) {
     }
   });
   return written;
+}
+
+int SaveGameWithoutDisplay() {
+  return WriteSaveFiles(EncodeSavedGame(CaptureSavedGame()));
 }

@@ -36,6 +36,9 @@ void LoadOrStartGame(int stepMs);
 // (the focus was lost). The previous save stays intact until the new one is complete.
 // Answers 1 when the save and its checksum were written.
 int SaveGame(int stepMs, int quiet);
+// Writes the running game as the quiet save does, with no screen and no wait; for an end
+// where the display is gone. 1 when written.
+int SaveGameWithoutDisplay();
 
 // The file format on its own, for tests, tools and fuzzing.
 // Plain (unmasked) bytes of a saved game: 4 x (20 + 5E + 6N).

@@ -17,7 +17,8 @@ namespace {
 constexpr int kNameLength = 10;
 const char* const kNameCaption = "NAME EINGEBEN";
 
-// Runs the name entry until a non-empty name is confirmed with Return.
+// Runs the name entry until a non-empty name is confirmed with Return, or a quit request takes
+// the name typed so far.
 std::string AskForName() {
   SetCurrentScreen("nameentry");
   Begin3D();
@@ -33,6 +34,8 @@ std::string AskForName() {
     name = NameEntryField(512, 400, kNameLength);
     End3D();
     PresentFrame();
+    // Departure: a quit request enters the score under the name typed so far, even none.
+    if (name.empty() && IsQuitRequested()) return NameEntryText();
   }
   return name;
 }

@@ -105,7 +105,7 @@ void HighscoreScreen(int afterRound) {
   for (;;) {
     AdvanceAnimationTick();
     PollFrameInput();
-    if (KeyReleased(kKeyEscape)) break;
+    if (KeyReleased(kKeyEscape) || IsQuitRequested()) break;
     if (BeginDrawing(ScreenDrawTarget())) {
       DrawBackdrop(0);
       DrawFrameRate(10, 10);

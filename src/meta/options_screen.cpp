@@ -54,7 +54,7 @@ void DrawCredits() {
 // One pass of the screen; false when it is left.
 bool OptionsFrame(OptionsState& options) {
   PollFrameInput();
-  if (KeyReleased(kKeyEscape)) return false;
+  if (KeyReleased(kKeyEscape) || IsQuitRequested()) return false;
   AdvanceAnimationTick();
 
   BeginDrawing(ScreenDrawTarget());

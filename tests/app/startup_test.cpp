@@ -116,4 +116,31 @@ TEST_F(StartUpBackdrops, TwoPicksAmongFiveToSevenAndNoOtherDraw) {
   EXPECT_EQ(g.SecondBackdropIndex, 0);
 }
 
+// A fatal start-up error ends with its own non-zero status after its "Fehler!" message.
+TEST(StartUpDeathTest, FatalErrorsEndWithTheirOwnExitCodes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* what;
+    bool display;
+    bool window;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no display", false, true, kExitNoDisplay, "InitSprite fehlgeschlagen"},
+      {"no window", true, false, kExitOpenScreen, "Konnte OpenScreen nicht"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          headless::Reset();
+          headless::SetDisplayAvailable(c.display);
+          headless::SetWindowAvailable(c.window);
+          StartUp();
+        },
+        ::testing::ExitedWithCode(c.code), c.message);
+  }
+}
+
 }  // namespace

@@ -153,13 +153,13 @@ TEST_F(SimRun, AFailedShotEndsTheRunWithItsLine) {
   EXPECT_NE(result.output.find("line 2"), std::string::npos) << result.output;
 }
 
-TEST(Varnex, WithoutADisplayShowsTheErrorAndExitsZero) {
+TEST(Varnex, WithoutADisplayShowsTheErrorAndExitsWithItsCode) {
   const fs::path dir = fs::temp_directory_path() / ("varnex_nodisplay_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const ProcessResult result = RunProcess(
       {VARNEX_PATH}, dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
   fs::remove_all(dir);
-  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(result.exitCode, 10) << result.output;
   EXPECT_NE(result.output.find("Fehler!"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("InitSprite fehlgeschlagen"), std::string::npos) << result.output;
 }

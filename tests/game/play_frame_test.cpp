@@ -39,7 +39,7 @@ TEST_F(PlayFrameTest, LostShipEndsTheLoopOnlyAfterItsFrameIsPresented) {
   uint64_t before = headless::FramesPresented();
   PlayFrame(loop_);
   EXPECT_TRUE(loop_.ended);
-  EXPECT_FALSE(loop_.escape);
+  EXPECT_EQ(loop_.end, GameEnd::Lost);
   EXPECT_EQ(headless::FramesPresented(), before + 1);
   ASSERT_EQ(ExplosionCount(), 1);
   // Made at the ship and already drawn once in that frame.
@@ -47,14 +47,14 @@ TEST_F(PlayFrameTest, LostShipEndsTheLoopOnlyAfterItsFrameIsPresented) {
   EXPECT_EQ(Explosions()[0].Life, 250);
 }
 
-TEST_F(PlayFrameTest, EscapeReleasedEndsWithTheEscapeFlag) {
+TEST_F(PlayFrameTest, EscapeReleasedEndsAsSaved) {
   headless::InjectKey(kKeyEscape, true);
   PlayFrame(loop_);
   EXPECT_FALSE(loop_.ended);
   headless::InjectKey(kKeyEscape, false);
   PlayFrame(loop_);
   EXPECT_TRUE(loop_.ended);
-  EXPECT_TRUE(loop_.escape);
+  EXPECT_EQ(loop_.end, GameEnd::Saved);
 }
 
 TEST_F(PlayFrameTest, PointerStaysWithin12And1012) {

@@ -1,6 +1,6 @@
 // Whole-game runs of varnex-sim: a game left with Escape is saved and resumed once, damaged or
-// unprotected saves are not resumed, a focus loss saves quietly and ends the program, and a
-// lost game with a qualifying score enters the typed name into Highscore.dat.
+// unprotected saves are not resumed, a focus loss saves quietly, writes the settings and ends
+// the program, and a lost game with a qualifying score enters the typed name into Highscore.dat.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -14,14 +14,6 @@
 namespace {
 
 using namespace meta_test;
-
-uint32_t Crc(const std::string& bytes) {
-  return static_cast<uint32_t>(
-      crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
-
-// The menu's "spielen" button: the pointer starts at (512, 350), the button spans y 250-329.
-const std::string kClickPlay = "@5 move 0 -60\n@6 press left\n@7 release left\n";
 
 std::string StatesEveryFrame(int from, int to, const std::string& prefix) {
   std::string script;
@@ -83,20 +75,6 @@ void ExpectRestored(const JsonState& restored, const JsonState& saved) {
 }
 
 // The icon copy is the program's icon followed by the CRC-32 of the masked Save.dat.
-void ExpectIconCarriesChecksum(const GameFolder& folder) {
-  const std::string icon = ReadBytes(folder.Data("VarnexIcon.png"));
-  ASSERT_GE(icon.size(), 4u);
-  EXPECT_EQ(icon.substr(0, icon.size() - 4), ReadBytes(folder.Path("VarnexIcon.png")));
-  EXPECT_EQ(icon.substr(icon.size() - 4), LittleEndianBytes(Crc(ReadBytes(folder.Data("Save.dat")))));
-}
-
-// A save written by hand in the stored format, with its checksum in the icon copy.
-void PlantSave(const GameFolder& folder, const std::vector<int32_t>& values) {
-  const std::string masked = EncodeSaveFile(values);
-  WriteBytes(folder.Data("Save.dat"), masked);
-  WriteBytes(folder.Data("VarnexIcon.png"), ReadBytes(folder.Path("VarnexIcon.png")) + LittleEndianBytes(Crc(masked)));
-}
-
 class SimRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -191,15 +169,23 @@ TEST_F(SimRun, DamagedOrUnprotectedSavesStartANewGame) {
   }
 }
 
-TEST_F(SimRun, FocusLossSavesQuietlyAndEndsWithoutWritingSettings) {
-  const std::string settingsBefore = ReadBytes(folder_.Data("Optionen.ini"));
-  std::string script = kClickPlay;
-  script += "@150 key 38 down\n@152 key 38 up\n";  // L: gauge size changes in memory
-  script += "@170 state before.json\n@170 focus lost\n@600 state late.json\n";
+TEST_F(SimRun, FocusLossSavesQuietlyThenWritesTheSettingsOfTheRun) {
+  // Options first: the music slider's right arrow held 10 frames (25 -> 35), back to the menu.
+  std::string script =
+      "@5 move 0 40\n@6 press left\n@7 release left\n"
+      "@10 move -230 -54\n@11 press left\n@21 release left\n"
+      "@25 move 230 304\n@26 press left\n@27 release left\n"   // (512, 640): zurück
+      "@30 move 0 -355\n@31 press left\n@32 release left\n";   // (512, 285): spielen
+  script += "@150 key 38 down\n@152 key 38 up\n";   // L: compact gauges
+  script += "@154 key 31 down\n@156 key 31 up\n";   // S: the panel slides out
+  script += "@270 state before.json\n@270 focus lost\n@700 state late.json\n";
   ASSERT_EQ(folder_.Run(script), 0) << folder_.Log();
 
   EXPECT_FALSE(std::filesystem::exists(folder_.Path("late.json"))) << "the program must end at the focus loss";
-  EXPECT_EQ(ReadBytes(folder_.Data("Optionen.ini")), settingsBefore);
+  EXPECT_EQ(ReadBytes(folder_.Data("Optionen.ini")),
+            "[Sound]\r\nMusik = 35\r\nTreffer = 75\r\nSchuss = 50\r\nKlicks = 25\r\n[Menue]\r\n"
+            "Eintrag1 = 1\r\nEintrag2 = 1\r\n[Karten]\r\nAnzahl = 7\r\n[Hintergrundmusik]\r\n"
+            "Datei = Varnex Data\\RT_Musik.ogg\r\n");
   const JsonState before = ReadState(folder_.Path("before.json"));
   ASSERT_EQ(before.screen, "play");
   const DecodedSave save = DecodeSaveFile(ReadBytes(folder_.Data("Save.dat")));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include "meta_test_util.h"
 
@@ -169,5 +170,27 @@ inline std::string EncodeSaveFile(const std::vector<int32_t>& values) {
   for (int32_t v : values) plain += LittleEndianBytes(static_cast<uint32_t>(v));
   return XorAll(plain, 0x6B);
 }
+
+inline uint32_t Crc(const std::string& bytes) {
+  return static_cast<uint32_t>(
+      crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+inline void ExpectIconCarriesChecksum(const GameFolder& folder) {
+  const std::string icon = ReadBytes(folder.Data("VarnexIcon.png"));
+  ASSERT_GE(icon.size(), 4u);
+  EXPECT_EQ(icon.substr(0, icon.size() - 4), ReadBytes(folder.Path("VarnexIcon.png")));
+  EXPECT_EQ(icon.substr(icon.size() - 4), LittleEndianBytes(Crc(ReadBytes(folder.Data("Save.dat")))));
+}
+
+// A save written by hand in the stored format, with its checksum in the icon copy.
+inline void PlantSave(const GameFolder& folder, const std::vector<int32_t>& values) {
+  const std::string masked = EncodeSaveFile(values);
+  WriteBytes(folder.Data("Save.dat"), masked);
+  WriteBytes(folder.Data("VarnexIcon.png"), ReadBytes(folder.Path("VarnexIcon.png")) + LittleEndianBytes(Crc(masked)));
+}
+
+// The menu's "spielen" button: the pointer starts at (512, 350), the button spans y 250-329.
+inline const std::string kClickPlay = "@5 move 0 -60\n@6 press left\n@7 release left\n";
 
 }  // namespace meta_test

@@ -10,20 +10,24 @@
 #include "app/sim/autopilot.h"
 #include "app/sim/sim_script.h"
 #include "app/sim/state_json.h"
+#include "app/screen.h"
 #include "app/startup.h"
 #include "base/random.h"
 #include "engine/platform/headless.h"
+#include "engine/platform/platform.h"
 
 namespace {
 
 constexpr int kUsageExitCode = 2;
 constexpr int kCommandFailedExitCode = 1;
+constexpr int kCutShortExitCode = 3;
 
 struct SimOptions {
   std::string dir;
   uint32_t seed = 1;
   std::string scriptPath;
   uint64_t maxFrames = 0;   // 0: no limit
+  uint64_t maxMs = 0;       // 0: no limit; game time on the virtual clock
   bool autopilot = false;
 };
 
@@ -31,6 +35,7 @@ struct SimRun {
   SimOptions options;
   SimScriptCursor script;
   uint64_t lastAutopilotFrame = UINT64_MAX;
+  uint32_t startTick = 0;
 };
 
 SimRun& Run() {
@@ -39,11 +44,15 @@ SimRun& Run() {
 }
 
 const char kUsage[] =
-    "usage: varnex-sim [--dir DIR] [--seed N] [--script FILE] [--max-frames N] [--autopilot]\n"
+    "usage: varnex-sim [--dir DIR] [--seed N] [--script FILE] [--max-frames N] [--max-ms N]\n"
+    "                  [--autopilot]\n"
     "  --dir DIR        working folder of the game (default: the current one)\n"
     "  --seed N         seed of the random generator (default 1)\n"
     "  --script FILE    input script, read before changing to DIR\n"
-    "  --max-frames N   end after N presented frames (commands due at frame N still run)\n"
+    "  --max-frames N   end after N frames, presented or waited (commands due at frame N\n"
+    "                   still run); exit code 0\n"
+    "  --max-ms N       stop a run that is still going after N ms of game time, whatever the\n"
+    "                   screen, with a message and exit code 3\n"
     "  --autopilot      a built-in player takes over when the script has no input left\n"
     "File names in the script (shot, state) are taken relative to DIR.\n";
 
@@ -83,7 +92,8 @@ SimOptions ParseOptions(int argc, char** argv) {
       options.autopilot = true;
       continue;
     }
-    if (name != "--dir" && name != "--seed" && name != "--script" && name != "--max-frames") {
+    if (name != "--dir" && name != "--seed" && name != "--script" && name != "--max-frames" &&
+        name != "--max-ms") {
       UsageError("unknown option '" + name + "'");
     }
     if (!hasValue) {
@@ -93,8 +103,10 @@ SimOptions ParseOptions(int argc, char** argv) {
     if (name == "--dir") options.dir = value;
     else if (name == "--script") options.scriptPath = value;
     else if (name == "--seed") options.seed = ParseNumberOption<uint32_t>(name, value);
+    else if (name == "--max-ms") options.maxMs = ParseNumberOption<uint32_t>(name, value);
     else options.maxFrames = ParseNumberOption<uint64_t>(name, value);
     if (name == "--max-frames" && options.maxFrames == 0) UsageError("--max-frames needs at least 1");
+    if (name == "--max-ms" && options.maxMs == 0) UsageError("--max-ms needs at least 1");
   }
   return options;
 }
@@ -148,6 +160,9 @@ void Execute(const SimCommand& command, uint64_t frame) {
     case SimCommandKind::Quit:
       std::fflush(nullptr);
       std::exit(0);
+    case SimCommandKind::Close:
+      headless::InjectQuit();
+      break;
   }
 }
 
@@ -157,8 +172,25 @@ void RunDueCommands(uint64_t frame) {
   }
 }
 
+// --max-ms: a bound on game time, checked wherever the game polls or a frame passes, so that
+// no screen can keep a run going for ever.
+void CheckTimeBound() {
+  SimRun& run = Run();
+  if (run.options.maxMs == 0) return;
+  const uint32_t elapsed = platform::TickCount() - run.startTick;
+  if (elapsed < run.options.maxMs) return;
+  std::fprintf(stderr,
+               "varnex-sim: run cut short by --max-ms %llu: still running after %u ms of game "
+               "time, at frame %llu in screen '%s'\n",
+               static_cast<unsigned long long>(run.options.maxMs), elapsed,
+               static_cast<unsigned long long>(headless::FramesElapsed()), CurrentScreen());
+  std::fflush(nullptr);
+  std::exit(kCutShortExitCode);
+}
+
 void OnPump(uint64_t frame) {
   SimRun& run = Run();
+  CheckTimeBound();
   RunDueCommands(frame);
   // The pump can run several times in one frame; the player acts once per frame.
   if (run.options.autopilot && !InputCommandsLeft(run.script) && run.lastAutopilotFrame != frame) {
@@ -167,8 +199,9 @@ void OnPump(uint64_t frame) {
   }
 }
 
-void OnPresent(uint64_t frame) {
+void OnFrame(uint64_t frame) {
   SimRun& run = Run();
+  CheckTimeBound();
   if (run.options.maxFrames == 0 || frame < run.options.maxFrames) return;
   // A command scheduled for the last frame (a final shot or state) still runs.
   RunDueCommands(frame);
@@ -190,6 +223,7 @@ int main(int argc, char** argv) {
   }
   SeedRandomGenerator(run.options.seed);
   headless::SetPumpHook(OnPump);
-  headless::SetPresentHook(OnPresent);
+  headless::SetFrameHook(OnFrame);
+  run.startTick = platform::TickCount();
   return StartUp();
 }

@@ -109,6 +109,9 @@ std::string ParseCommand(const std::string& text, SimCommand* command) {
   } else if (name == "quit") {
     if (auto e = expectArgs(0, "quit"); !e.empty()) return e;
     command->kind = SimCommandKind::Quit;
+  } else if (name == "close") {
+    if (auto e = expectArgs(0, "close"); !e.empty()) return e;
+    command->kind = SimCommandKind::Close;
   } else {
     return "unknown command '" + name + "'";
   }

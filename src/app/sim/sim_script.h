@@ -1,7 +1,7 @@
 #pragma once
 // The input script of varnex-sim: one command per line, `#` starts a comment, and
 // `@F command ...` runs the command just before the input poll of frame F (F = frames
-// presented so far). A line without `@F` runs at the frame of the line before it (0 at
+// elapsed so far: presented, or waited by a loop that shows nothing). A line without `@F` runs at the frame of the line before it (0 at
 // the start). Frames must not decrease from one command to the next.
 #include <cstdint>
 #include <string>
@@ -16,6 +16,7 @@ enum class SimCommandKind : uint8_t {
   Shot,      // text = PNG file of the last presented frame
   State,     // text = JSON file of the game state
   Quit,      // ends the run
+  Close,     // a close request, as the window's close button gives
 };
 
 struct SimCommand {
@@ -43,6 +44,6 @@ struct SimScriptCursor {
 // applied in one go would never be seen held. The rest follow at the next call.
 std::vector<SimCommand> TakeDueCommands(SimScriptCursor* cursor, uint64_t frame);
 bool ScriptExhausted(const SimScriptCursor& cursor);
-// True while a command that gives input (move, press, release, key, focus) is still to come;
+// True while a command that gives input (move, press, release, key, focus, close) is still to come;
 // the built-in player takes over once none is left (shot, state and quit still run).
 bool InputCommandsLeft(const SimScriptCursor& cursor);

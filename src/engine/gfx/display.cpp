@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kPixelFormatX8R8G8B8 = 7;
+// 250 ms: an unseen screen loop runs about four times a second.
+constexpr int kInactiveWaitFrames = 15;
 
 struct ScreenState {
   bool engineReady = false;
@@ -110,7 +112,12 @@ int PresentFrame() {
   platform::PumpEvents();
   if (!s.screenOpen) return 1;
   s.active = platform::HasFocus();
-  if (!s.active) return 1;
+  if (!s.active) {
+    // Nothing is shown while inactive: the loop that presents waits here, up to a few frames
+    // or until an event comes, so that drawing unseen frames costs next to nothing.
+    for (int i = 0; i < kInactiveWaitFrames; ++i) platform::WaitForEventOrFrame();
+    return 1;
+  }
 
   EndSceneIfOpen();
   // The platform paces the present to the refresh and to at most 60 frames per second.
@@ -122,6 +129,18 @@ int PresentFrame() {
 
 int IsScreenActive() {
   return Screen().active ? 1 : 0;
+}
+
+int IsQuitRequested() {
+  return platform::QuitRequested() ? 1 : 0;
+}
+
+void ForgetQuitRequest() {
+  platform::ForgetQuitRequest();
+}
+
+void WaitForEventOrFrame() {
+  platform::WaitForEventOrFrame();
 }
 
 void CloseScreen() {

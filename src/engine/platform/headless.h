@@ -12,22 +12,28 @@ namespace headless {
 void InjectMouseMotion(int dx, int dy);
 void InjectMouseButton(int button, bool down);   // 0 left, 1 right, 2 middle
 void InjectMouseWheel(int steps);
-void InjectKey(int scancode, bool down);         // set-1 code; text through a German layout
+// Set-1 code; text through a German layout. A key pressed and let go before the keyboard was
+// read is seen held by that one read.
+void InjectKey(int scancode, bool down);
 void InjectFocus(bool gained);
 void InjectQuit();
 
-// Presented frames.
+// Presented frames, and frames elapsed: presented plus those that loops showing nothing
+// (pause, an inactive window) waited for. Scripts and hooks count elapsed frames.
 uint64_t FramesPresented();
+uint64_t FramesElapsed();
 // The last presented frame (x8r8g8b8, width x height), empty before the first.
 const std::vector<uint32_t>& LastFrame(int* width, int* height);
 bool WriteLastFramePng(const std::string& path);
 
-// Called at every PumpEvents with the number of frames presented so far, and again whenever
+// Called at every PumpEvents with the number of frames elapsed so far, and again whenever
 // keyboard or mouse state is read (so possibly several times per frame): this is where
 // scripts inject the input of a frame.
 void SetPumpHook(std::function<void(uint64_t frame)> hook);
 // Called after each presented frame with the new frame count.
 void SetPresentHook(std::function<void(uint64_t frame)> hook);
+// Called after each elapsed frame, presented or waited, with the new count of elapsed frames.
+void SetFrameHook(std::function<void(uint64_t frame)> hook);
 
 // Virtual clock: set or read its milliseconds directly (tests).
 void SetTickCount(uint32_t milliseconds);
@@ -35,6 +41,8 @@ void SetTickCount(uint32_t milliseconds);
 // The virtual display: whether InitVideo finds one (default true; tests of the no-display
 // path turn it off), and the window that OpenWindow opened.
 void SetDisplayAvailable(bool available);
+// Whether OpenWindow succeeds on an available display (default true).
+void SetWindowAvailable(bool available);
 bool WindowOpen();
 std::string WindowTitle();
 bool RelativeMouse();

@@ -12,6 +12,10 @@ namespace platform {
 // --- Clock and messages -------------------------------------------------------------------
 uint32_t TickCount();                 // milliseconds, wraps like a 32-bit tick counter
 void Sleep(uint32_t milliseconds);
+// Waits until an operating-system event arrives or one frame (1000/60 ms) passes, leaving the
+// event for PumpEvents: what a loop that shows nothing, or an inactive window, does instead
+// of spinning. The headless backend counts it as a waited frame on its virtual clock.
+void WaitForEventOrFrame();
 // Modal error box (Latin-1 texts); falls back to standard error where no display exists.
 void ShowMessageBox(const std::string& title, const std::string& text);
 
@@ -30,7 +34,16 @@ void PresentPixels(const uint32_t* pixels, int width, int height, int pitch);
 // Takes every pending operating-system event into the backend's own state below.
 void PumpEvents();
 bool HasFocus();           // the window has the input focus (display active)
-bool QuitRequested();      // the user asked to close the window
+// One quit request, whatever asked: the window's close button or the window manager's close,
+// SIGINT, SIGTERM or SIGHUP (their handlers only set a flag), or the display connection lost.
+// It stays set until ForgetQuitRequest.
+bool QuitRequested();
+void ForgetQuitRequest();
+// Turns SIGINT, SIGTERM and SIGHUP into a quit request from now on.
+void CatchQuitSignals();
+// Called once, from inside the backend, when the connection to the display is lost for good;
+// it must not touch the display. The process ends with `exitCode` when it returns.
+void SetDisplayLostHandler(void (*handler)(), int exitCode);
 
 // --- Keyboard -----------------------------------------------------------------------------
 // Keys are set-1 scan codes; extended keys are the code + 128.
@@ -47,8 +60,10 @@ struct MouseEvent {
   int button = 0;       // ButtonDown/Up: 0 left, 1 right, 2 middle
   int wheel = 0;        // Wheel: steps, positive away from the user
 };
-// Hands out the mouse events buffered since the last call, oldest first, and empties the
-// buffer. While the window has no focus nothing is buffered.
+// Hands out the mouse events buffered since the last call, oldest first. A button pressed and
+// let go within one batch is handed out pressed: its release and what follows it stay for the
+// next call, so that a quick click is seen down by one poll and up by the next. While the
+// window has no focus nothing is buffered.
 std::vector<MouseEvent> TakeMouseEvents();
 void SetRelativeMouse(bool on);
 

@@ -179,7 +179,10 @@ TEST_F(Display, InactiveDisplayPresentsNothingAndAnswersOne) {
   EXPECT_EQ(IsScreenActive(), 0);
   EXPECT_EQ(PresentFrame(), 1);
   EXPECT_EQ(headless::FramesPresented(), 1u);
-  EXPECT_EQ(platform::TickCount(), before) << "an inactive present must return at once";
+  // An inactive present waits for an event or a few frames instead of returning at once, so
+  // that a screen loop does not spin; with no event coming that is fifteen frames each time.
+  EXPECT_EQ(platform::TickCount(), before + 500);
+  EXPECT_EQ(headless::FramesElapsed(), 31u);
   EXPECT_EQ(PresentedPixel(0, 0), 0xFF0000u) << "nothing new was shown";
 
   headless::SetPumpHook([](uint64_t) { headless::InjectFocus(true); });

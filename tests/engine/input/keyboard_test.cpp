@@ -51,9 +51,12 @@ TEST_F(KeyboardTest, ReleaseAnswersOnceInTheFrameAfterTheKeyWasLetGo) {
 }
 
 TEST_F(KeyboardTest, ReleaseIsMissedUnlessAQuestionSawTheKeyHeld) {
-  // Pressed and let go between two polls.
+  // Pressed and let go between two polls: the device shows it held to that one poll, but no
+  // question looked then.
   Down(kKeyReturn);
   Up(kKeyReturn);
+  ASSERT_EQ(PollKeyboard(), 1);
+  EXPECT_EQ(KeyHeld(kKeyReturn), 128);
   ASSERT_EQ(PollKeyboard(), 1);
   EXPECT_EQ(KeyReleased(kKeyReturn), 0);
 

@@ -66,9 +66,11 @@ TEST_F(MouseTest, SetPositionIsUnclampedUntilTheNextPoll) {
 }
 
 TEST_F(MouseTest, ButtonEventsApplyInOrder) {
-  // Pressed and let go between two polls: the click is not seen.
+  // Pressed and let go between two polls: down for one poll, up at the next.
   headless::InjectMouseButton(kLeft, true);
   headless::InjectMouseButton(kLeft, false);
+  ASSERT_EQ(PollMouse(), 1);
+  EXPECT_EQ(MouseButton(1), 1) << "a quick click must not be lost";
   ASSERT_EQ(PollMouse(), 1);
   EXPECT_EQ(MouseButton(1), 0);
 

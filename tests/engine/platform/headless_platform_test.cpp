@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -107,6 +108,7 @@ TEST_F(HeadlessPlatform, KeysGiveGermanTextWithShiftAsHeldAtThePress) {
   headless::InjectKey(kY, true);
   headless::InjectKey(kLeftShift, false);
   headless::InjectKey(kY, false);
+  ASSERT_TRUE(platform::ReadKeyboardState(keys));   // the quick tap, seen once
   ASSERT_TRUE(platform::ReadKeyboardState(keys));
   EXPECT_EQ(keys[kY], 0);
   EXPECT_EQ(platform::KeyText(kY), "Z");   // the text of the last press stays
@@ -183,6 +185,69 @@ TEST_F(HeadlessPlatform, QuitAndWindowState) {
   EXPECT_TRUE(platform::QuitRequested());
   platform::CloseWindow();
   EXPECT_FALSE(headless::WindowOpen());
+}
+
+TEST_F(HeadlessPlatform, AQuickTapOrClickIsSeenByOneReadAndLetGoByTheNext) {
+  uint8_t keys[256];
+  // Pressed and let go before any read, as a script's down and up in one frame.
+  headless::InjectKey(57, true);
+  headless::InjectKey(57, false);
+  ASSERT_TRUE(platform::ReadKeyboardState(keys));
+  EXPECT_EQ(keys[57], 1) << "a tap between two reads must be seen held once";
+  ASSERT_TRUE(platform::ReadKeyboardState(keys));
+  EXPECT_EQ(keys[57], 0);
+
+  // A click between two polls: the press with what came before it, then the release and the
+  // rest. A release whose press an earlier poll saw goes out at once.
+  headless::InjectMouseMotion(1, 0);
+  headless::InjectMouseButton(0, true);
+  headless::InjectMouseButton(0, false);
+  headless::InjectMouseMotion(2, 0);
+  headless::InjectMouseButton(1, false);
+  std::vector<platform::MouseEvent> first = platform::TakeMouseEvents();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[1].kind, platform::MouseEvent::ButtonDown);
+  std::vector<platform::MouseEvent> second = platform::TakeMouseEvents();
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(second[0].kind, platform::MouseEvent::ButtonUp);
+  EXPECT_EQ(second[0].button, 0);
+  EXPECT_EQ(second[1].dx, 2);
+  EXPECT_EQ(second[2].kind, platform::MouseEvent::ButtonUp);
+  EXPECT_TRUE(platform::TakeMouseEvents().empty());
+}
+
+TEST_F(HeadlessPlatform, AWaitedFrameAdvancesTheClockAndTheFramesLikeAPresentedOne) {
+  headless::SetTickCount(0);
+  std::vector<uint64_t> frames;
+  std::vector<uint64_t> pumped;
+  headless::SetFrameHook([&](uint64_t frame) { frames.push_back(frame); });
+  headless::SetPumpHook([&](uint64_t frame) { pumped.push_back(frame); });
+  PresentBlack();
+  platform::WaitForEventOrFrame();
+  platform::PumpEvents();
+  platform::WaitForEventOrFrame();
+  EXPECT_EQ(platform::TickCount(), 50u) << "three frames, whether shown or waited";
+  EXPECT_EQ(headless::FramesPresented(), 1u);
+  EXPECT_EQ(headless::FramesElapsed(), 3u);
+  EXPECT_EQ(frames, (std::vector<uint64_t>{1, 2, 3}));
+  EXPECT_EQ(pumped, (std::vector<uint64_t>{2}));
+}
+
+TEST_F(HeadlessPlatform, QuitSignalsAndCloseAreOneQuitRequestUntilForgotten) {
+  platform::CatchQuitSignals();
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    EXPECT_FALSE(platform::QuitRequested());
+    std::raise(signal);   // the process lives on: the handler only sets the flag
+    EXPECT_TRUE(platform::QuitRequested()) << "signal " << signal;
+    platform::ForgetQuitRequest();
+  }
+  headless::InjectQuit();
+  EXPECT_TRUE(platform::QuitRequested());
+  platform::ForgetQuitRequest();
+  EXPECT_FALSE(platform::QuitRequested());
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
 }
 
 }  // namespace

@@ -177,4 +177,44 @@ TEST_F(SdlBackend, PresentsFramesOfTheWindowSizeOnly) {
   EXPECT_FALSE(platform::HasFocus());
 }
 
+TEST_F(SdlBackend, AClickWithinOnePumpIsSeenDownByOneTakeAndUpByTheNext) {
+  SDL_Event events[3] = {};
+  events[0].type = SDL_MOUSEBUTTONDOWN;
+  events[0].button.button = SDL_BUTTON_LEFT;
+  events[1].type = SDL_MOUSEBUTTONUP;
+  events[1].button.button = SDL_BUTTON_LEFT;
+  events[2].type = SDL_MOUSEMOTION;
+  events[2].motion.xrel = 4;
+  for (auto& e : events) SDL_PushEvent(&e);
+  platform::PumpEvents();
+
+  const std::vector<platform::MouseEvent> first = platform::TakeMouseEvents();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].kind, platform::MouseEvent::ButtonDown);
+  const std::vector<platform::MouseEvent> second = platform::TakeMouseEvents();
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].kind, platform::MouseEvent::ButtonUp);
+  EXPECT_EQ(second[1].dx, 4);
+}
+
+TEST_F(SdlBackend, AWaitEndsAtAnEventWhichTheNextPumpHandlesFirst) {
+  // Nothing pending: the wait lasts about a frame.
+  const uint64_t before = SDL_GetTicks64();
+  platform::WaitForEventOrFrame();
+  EXPECT_GE(SDL_GetTicks64() - before, 10u);
+
+  PushKey(SDL_SCANCODE_A, true);
+  PushKey(SDL_SCANCODE_A, false);
+  platform::WaitForEventOrFrame();   // takes the press out of SDL's queue
+  platform::PumpEvents();
+  EXPECT_EQ(Held(kA), 1) << "the press that ended the wait comes before its release";
+  platform::PumpEvents();
+  EXPECT_EQ(Held(kA), 0);
+
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  platform::WaitForEventOrFrame();
+  platform::PumpEvents();
+  EXPECT_TRUE(platform::QuitRequested());
+}
+
 }  // namespace

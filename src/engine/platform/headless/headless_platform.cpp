@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <array>
+#include <bitset>
 #include <cstdio>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "engine/platform/headless/headless_audio.h"
 #include "engine/platform/headless/headless_keymap.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/quit_request.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ struct HeadlessState {
   uint64_t framesSinceBase = 0;
 
   bool displayAvailable = true;
+  bool windowAvailable = true;
   bool videoUp = false;
   bool windowOpen = false;
   std::string title;
@@ -32,16 +35,22 @@ struct HeadlessState {
   bool focus = false;
   bool quit = false;
   std::array<uint8_t, 256> keys{};
+  // A key pressed and let go before a read saw it stays held for that one read, as a quick
+  // tap does in the sdl backend.
+  std::bitset<256> pressedUnread;
+  std::bitset<256> releaseAfterRead;
   std::array<std::string, 256> keyText;
   std::vector<platform::MouseEvent> mouseEvents;
 
   uint64_t framesPresented = 0;
+  uint64_t framesWaited = 0;   // frames that loops showing nothing waited for
   std::vector<uint32_t> lastFrame;
   int lastWidth = 0;
   int lastHeight = 0;
 
   std::function<void(uint64_t)> pumpHook;
   std::function<void(uint64_t)> presentHook;
+  std::function<void(uint64_t)> frameHook;
 };
 
 HeadlessState& State() {
@@ -58,7 +67,7 @@ void RunPumpHook() {
   if (!s.pumpHook || running) return;
   running = true;
   auto hook = s.pumpHook;   // a copy: the hook may replace itself
-  hook(s.framesPresented);
+  hook(s.framesPresented + s.framesWaited);
   running = false;
 }
 
@@ -66,8 +75,16 @@ uint32_t FrameMilliseconds(uint64_t frames) {
   return static_cast<uint32_t>((frames * 1000 + 59) / 60);
 }
 
+void RunFrameHook(HeadlessState& s) {
+  if (!s.frameHook) return;
+  auto hook = s.frameHook;   // a copy: the hook may replace itself
+  hook(s.framesPresented + s.framesWaited);
+}
+
 void ForgetHeldInput(HeadlessState& s) {
   s.keys.fill(0);
+  s.pressedUnread.reset();
+  s.releaseAfterRead.reset();
   s.mouseEvents.clear();
 }
 
@@ -82,6 +99,13 @@ uint32_t TickCount() {
 
 void Sleep(uint32_t milliseconds) {
   State().clockBase += milliseconds;
+}
+
+void WaitForEventOrFrame() {
+  HeadlessState& s = State();
+  ++s.framesSinceBase;
+  ++s.framesWaited;
+  RunFrameHook(s);
 }
 
 void ShowMessageBox(const std::string& title, const std::string& text) {
@@ -102,7 +126,7 @@ void ShutdownVideo() {
 
 bool OpenWindow(int width, int height, const std::string& title) {
   HeadlessState& s = State();
-  if (!s.videoUp || width <= 0 || height <= 0) return false;
+  if (!s.videoUp || !s.windowAvailable || width <= 0 || height <= 0) return false;
   s.windowOpen = true;
   s.title = title;
   s.focus = true;   // a freshly opened full-screen window has the focus
@@ -133,6 +157,7 @@ void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
     auto hook = s.presentHook;
     hook(s.framesPresented);
   }
+  RunFrameHook(s);
 }
 
 void PumpEvents() {
@@ -144,7 +169,16 @@ bool HasFocus() {
 }
 
 bool QuitRequested() {
-  return State().quit;
+  return State().quit || platform_common::QuitSignalled();
+}
+
+void ForgetQuitRequest() {
+  State().quit = false;
+  platform_common::ForgetQuitSignal();
+}
+
+void SetDisplayLostHandler(void (*)(), int) {
+  // A virtual display is never lost.
 }
 
 bool ReadKeyboardState(uint8_t keys[256]) {
@@ -155,6 +189,11 @@ bool ReadKeyboardState(uint8_t keys[256]) {
     return false;
   }
   std::copy(s.keys.begin(), s.keys.end(), keys);
+  for (int code = 0; code < 256; ++code) {
+    if (s.releaseAfterRead.test(code)) s.keys[code] = 0;
+  }
+  s.releaseAfterRead.reset();
+  s.pressedUnread.reset();
   return true;
 }
 
@@ -165,9 +204,7 @@ std::string KeyText(int scancode) {
 
 std::vector<MouseEvent> TakeMouseEvents() {
   RunPumpHook();
-  std::vector<MouseEvent> events;
-  events.swap(State().mouseEvents);
-  return events;
+  return platform_common::TakeUntilQuickRelease(&State().mouseEvents);
 }
 
 void SetRelativeMouse(bool on) {
@@ -210,8 +247,14 @@ void InjectKey(int scancode, bool down) {
   if (down) {
     const bool shift = s.keys[kLeftShift] != 0 || s.keys[kRightShift] != 0;
     s.keyText[scancode] = GermanKeyText(scancode, shift);
+    s.keys[scancode] = 1;
+    s.pressedUnread.set(scancode);
+    s.releaseAfterRead.reset(scancode);
+  } else if (s.pressedUnread.test(scancode)) {
+    s.releaseAfterRead.set(scancode);
+  } else {
+    s.keys[scancode] = 0;
   }
-  s.keys[scancode] = down ? 1 : 0;
 }
 
 void InjectFocus(bool gained) {
@@ -228,6 +271,11 @@ void InjectQuit() {
 
 uint64_t FramesPresented() {
   return State().framesPresented;
+}
+
+uint64_t FramesElapsed() {
+  const HeadlessState& s = State();
+  return s.framesPresented + s.framesWaited;
 }
 
 const std::vector<uint32_t>& LastFrame(int* width, int* height) {
@@ -279,6 +327,10 @@ void SetPresentHook(std::function<void(uint64_t frame)> hook) {
   State().presentHook = std::move(hook);
 }
 
+void SetFrameHook(std::function<void(uint64_t frame)> hook) {
+  State().frameHook = std::move(hook);
+}
+
 void SetTickCount(uint32_t milliseconds) {
   HeadlessState& s = State();
   s.clockBase = milliseconds;
@@ -287,6 +339,10 @@ void SetTickCount(uint32_t milliseconds) {
 
 void SetDisplayAvailable(bool available) {
   State().displayAvailable = available;
+}
+
+void SetWindowAvailable(bool available) {
+  State().windowAvailable = available;
 }
 
 bool WindowOpen() {
@@ -303,6 +359,7 @@ bool RelativeMouse() {
 
 void Reset() {
   State() = HeadlessState();
+  platform_common::ForgetQuitSignal();
   ResetAudioState();
 }
 

@@ -79,6 +79,7 @@ namespace platform {
 bool InitAudio() {
   AudioState& audio = Audio();
   if (audio.open) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // quit signals are the program's own
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   // No format changes allowed: the samples are converted for exactly this device format.
   if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kChunkFrames, nullptr, 0) != 0) {

@@ -7,10 +7,13 @@
 
 #include "base/latin1.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/quit_request.h"
 #include "engine/platform/sdl/sdl_keymap.h"
 #include "engine/platform/sdl/sdl_window.h"
 
 namespace {
+
+constexpr int kFrameMs = 17;   // one frame at 60 per second, rounded up
 
 struct SdlInput {
   bool windowOpen = false;
@@ -25,6 +28,9 @@ struct SdlInput {
   int lastKeyDown = 0;           // the key whose press the next text event belongs to
   bool returnSwallowed = false;  // Return of an Alt+Enter, kept from the game until let go
   std::vector<platform::MouseEvent> mouseEvents;
+  // The event that ended a wait: the oldest one, handled first by the next pump.
+  bool waitedEventHeld = false;
+  SDL_Event waitedEvent{};
 };
 
 SdlInput& Input() {
@@ -104,6 +110,54 @@ int ButtonNumber(uint8_t sdlButton) {
   }
 }
 
+void HandleEvent(SdlInput& in, const SDL_Event& event) {
+  using platform::MouseEvent;
+  switch (event.type) {
+    case SDL_QUIT:
+      in.quit = true;
+      break;
+    case SDL_WINDOWEVENT:
+      OnWindowEvent(in, event.window);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (in.focus) OnKey(in, event.key);
+      break;
+    case SDL_TEXTINPUT:
+      if (in.focus && in.lastKeyDown > 0) {
+        // A character beyond Latin-1 (e.g. the euro sign) gives the key no text.
+        in.keyText[in.lastKeyDown] = Utf8ToLatin1(event.text.text).value_or(std::string());
+      }
+      break;
+    case SDL_MOUSEMOTION: {
+      MouseEvent motion{MouseEvent::Motion};
+      motion.dx = event.motion.xrel;
+      motion.dy = event.motion.yrel;
+      AddMouseEvent(in, motion);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int button = ButtonNumber(event.button.button);
+      if (button < 0) break;
+      MouseEvent press{event.type == SDL_MOUSEBUTTONDOWN ? MouseEvent::ButtonDown
+                                                         : MouseEvent::ButtonUp};
+      press.button = button;
+      AddMouseEvent(in, press);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      MouseEvent wheel{MouseEvent::Wheel};
+      wheel.wheel = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                     : event.wheel.y;
+      if (wheel.wheel != 0) AddMouseEvent(in, wheel);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 namespace sdl_backend {
@@ -113,7 +167,6 @@ void StartWindowInput() {
   ForgetHeldInput(in);
   in.windowOpen = true;
   in.focus = true;   // the display is active from the moment it opens
-  in.quit = false;
   SDL_StartTextInput();
 }
 
@@ -122,6 +175,7 @@ void StopWindowInput() {
   SDL_StopTextInput();
   SDL_SetRelativeMouseMode(SDL_FALSE);
   ForgetHeldInput(in);
+  in.waitedEventHeld = false;
   in.windowOpen = false;
   in.focus = false;
 }
@@ -138,61 +192,37 @@ void PumpEvents() {
   }
   in.releaseAtNextPump.reset();
   in.pressedThisPump.reset();
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
-    switch (event.type) {
-      case SDL_QUIT:
-        in.quit = true;
-        break;
-      case SDL_WINDOWEVENT:
-        OnWindowEvent(in, event.window);
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (in.focus) OnKey(in, event.key);
-        break;
-      case SDL_TEXTINPUT:
-        if (in.focus && in.lastKeyDown > 0) {
-          // A character beyond Latin-1 (e.g. the euro sign) gives the key no text.
-          in.keyText[in.lastKeyDown] = Utf8ToLatin1(event.text.text).value_or(std::string());
-        }
-        break;
-      case SDL_MOUSEMOTION: {
-        MouseEvent motion{MouseEvent::Motion};
-        motion.dx = event.motion.xrel;
-        motion.dy = event.motion.yrel;
-        AddMouseEvent(in, motion);
-        break;
-      }
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        const int button = ButtonNumber(event.button.button);
-        if (button < 0) break;
-        MouseEvent press{event.type == SDL_MOUSEBUTTONDOWN ? MouseEvent::ButtonDown
-                                                           : MouseEvent::ButtonUp};
-        press.button = button;
-        AddMouseEvent(in, press);
-        break;
-      }
-      case SDL_MOUSEWHEEL: {
-        MouseEvent wheel{MouseEvent::Wheel};
-        wheel.wheel = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
-                                                                       : event.wheel.y;
-        if (wheel.wheel != 0) AddMouseEvent(in, wheel);
-        break;
-      }
-      default:
-        break;
-    }
+  if (in.waitedEventHeld) {
+    in.waitedEventHeld = false;
+    HandleEvent(in, in.waitedEvent);
   }
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) HandleEvent(in, event);
 }
 
 bool HasFocus() {
   return Input().focus;
 }
 
+void WaitForEventOrFrame() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    SDL_Delay(kFrameMs);
+    return;
+  }
+  // Sleeps in the window system's own wait. The event that ends it is the oldest pending one:
+  // it is kept for the next pump, which handles it before the rest.
+  SdlInput& in = Input();
+  if (in.waitedEventHeld) return;   // an event is waiting already: no more sleep
+  if (SDL_WaitEventTimeout(&in.waitedEvent, kFrameMs) == 1) in.waitedEventHeld = true;
+}
+
 bool QuitRequested() {
-  return Input().quit;
+  return Input().quit || platform_common::QuitSignalled();
+}
+
+void ForgetQuitRequest() {
+  Input().quit = false;
+  platform_common::ForgetQuitSignal();
 }
 
 bool ReadKeyboardState(uint8_t keys[256]) {
@@ -211,9 +241,7 @@ std::string KeyText(int scancode) {
 }
 
 std::vector<MouseEvent> TakeMouseEvents() {
-  std::vector<MouseEvent> events;
-  events.swap(Input().mouseEvents);
-  return events;
+  return platform_common::TakeUntilQuickRelease(&Input().mouseEvents);
 }
 
 void SetRelativeMouse(bool on) {

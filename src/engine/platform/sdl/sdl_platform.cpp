@@ -3,6 +3,11 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+
+#if defined(VARNEX_HAVE_X11)
+#include <X11/Xlib.h>
+#endif
 
 #include "base/latin1.h"
 #include "engine/platform/platform.h"
@@ -119,6 +124,28 @@ void MeasureAfterPresent(Pacer& pacer, SDL_Renderer* renderer) {
   if (meanInterval >= kNearSixtyAboveSeconds) SDL_RenderSetVSync(renderer, 0);
 }
 
+struct DisplayLost {
+  void (*handler)() = nullptr;
+  int exitCode = 1;
+};
+
+DisplayLost& Lost() {
+  static DisplayLost lost;
+  return lost;
+}
+
+#if defined(VARNEX_HAVE_X11)
+// Xlib calls this when the connection to the X server breaks and ends the process if it
+// returns. The game's handler runs here, inside whatever call found the break; from then on
+// nothing may touch the display (SDL included), so the process ends right after it.
+int OnXConnectionLost(Display*) {
+  std::fputs("varnex: the connection to the display was lost\n", stderr);
+  if (Lost().handler != nullptr) Lost().handler();
+  std::fflush(nullptr);
+  std::_Exit(Lost().exitCode);
+}
+#endif
+
 }  // namespace
 
 namespace sdl_backend {
@@ -148,6 +175,14 @@ void Sleep(uint32_t milliseconds) {
   SDL_Delay(milliseconds);
 }
 
+void SetDisplayLostHandler(void (*handler)(), int exitCode) {
+  Lost().handler = handler;
+  Lost().exitCode = exitCode;
+#if defined(VARNEX_HAVE_X11)
+  XSetIOErrorHandler(handler != nullptr ? OnXConnectionLost : nullptr);
+#endif
+}
+
 void ShowMessageBox(const std::string& title, const std::string& text) {
   const std::string utf8Title = Latin1ToUtf8(title);
   const std::string utf8Text = Latin1ToUtf8(text);
@@ -173,6 +208,8 @@ bool InitVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Quit signals are the program's own (CatchQuitSignals).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetMainReady();   // main() is our own; SDL_main is not used
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (!IsRealDisplayDriver(SDL_GetCurrentVideoDriver()) || SDL_GetNumVideoDisplays() < 1) {
