@@ -30,7 +30,7 @@ int64_t FileSizeByName(std::string_view fileName) {
   struct stat info;
   if (::stat(os_file::NativePath(name).c_str(), &info) != 0) return -1;
   if (S_ISDIR(info.st_mode)) return -2;
-  if (!S_ISREG(info.st_mode)) return -1;
+  if (!S_ISREG(info.st_mode)) return -1;  // Departure: a pipe or device is no file of the game's
   return static_cast<int64_t>(info.st_size);
 }
 
@@ -77,6 +77,7 @@ std::string WriteTargetName(std::string_view fileName) {
   const std::string path = os_file::NativePath(fileName);
   struct stat info;
   if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::string(fileName);
+  // Departure: a player's file that is a link is written where it leads, so the link stays.
   // Only a link to a regular file is followed: replacing a device or a folder's entry
   // elsewhere is never what writing the player's file means.
   std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
@@ -88,7 +89,8 @@ std::string ReplacementFileName(std::string_view fileName) { return WriteTargetN
 
 int WriteReplacementFile(std::string_view fileName, std::string_view bytes) {
   const std::string replacement = ReplacementFileName(fileName);
-  // A leftover of a killed write, or a link planted there: unlinking removes the name only.
+  // Departure: created exclusively and never through a link. A leftover of a killed write, or
+  // a link planted there, is unlinked first: that removes the name only.
   DeleteFileByName(replacement);
   const int fd = os_file::CreateExclusive(replacement);
   if (fd < 0) return 0;
@@ -108,7 +110,7 @@ int CommitReplacementFile(std::string_view fileName) {
     DeleteFileByName(replacement);
     return 0;
   }
-  // The rename itself lives in the folder: synced, it survives a power cut.
+  // Departure: the rename itself lives in the folder: synced, it survives a power cut.
   os_file::SyncFolderOf(target);
   return 1;
 }

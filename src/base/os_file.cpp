@@ -26,8 +26,9 @@ int Open(std::string_view name, OpenMode mode) {
     case OpenMode::kReadExisting: flags |= O_RDONLY; break;
     case OpenMode::kWriteExisting: flags |= O_WRONLY | O_TRUNC; break;
   }
-  // Without O_NONBLOCK the open of a named pipe waits for a writer for ever; the type is then
-  // checked on the file actually opened, so a swap between a check and the open cannot slip by.
+  // Departure: only regular files open. Without O_NONBLOCK the open of a named pipe waits for
+  // a writer for ever; the type is checked on the file actually opened, so a swap between a
+  // check and the open cannot slip by.
   flags |= O_NONBLOCK;
   int fd;
   do {

@@ -414,6 +414,7 @@ int SaveGame(int stepMs, int quiet) {
     }
   });
   if (written == 0) {
+    // Departure: a save that could not be written is told, never passed over in silence.
     std::fprintf(stderr, "Varnex: das Spiel konnte nicht gespeichert werden\n");
     if (quiet == 0) ShowNotSaved();
   }

@@ -70,6 +70,7 @@ void FinishLostGame() {
     game.PlayerName = AskForName();
     // The play time counts pauses, the wait above and the name entry.
     game.RoundClock = SystemTickCount() - game.RoundClock;
+    // Departure: a table that could not be written is told before it is shown without the row.
     if (InsertHighscore(kHighscorePath, game.PlayerName, game.Score, TextFromNumber(game.RoundClock)) == 0) {
       ShowNotSaved(UpperCaseText(game.PlayerName));
     }

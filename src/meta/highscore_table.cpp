@@ -60,7 +60,7 @@ int ScrambleFileInPlace(const std::string& path) {
   if (FileSizeByName(path) <= 0) return 0;
   std::string bytes;
   if (!ReadWholeFile(path, &bytes, kHighscoreReadLimit) || bytes.empty()) return 0;
-  // Replaced in one step: a crash while masking must not leave half a file behind.
+  // Departure: replaced in one step; a crash while masking must not leave half a file behind.
   return ReplaceWholeFile(path, MaskBytes(bytes)) ? 1 : 0;
 }
 

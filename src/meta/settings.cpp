@@ -55,6 +55,7 @@ bool SaveSettings(const std::string& path) {
   WriteSettingText("Datei", s.MusicFile);
   CloseSettingsFile();
   if (SettingsWriteFailed() == 0) return true;
+  // Departure: a failed write is told on standard error (nothing is on the screen any more).
   std::fprintf(stderr, "Varnex: die Optionen konnten nicht gespeichert werden (%s)\n", path.c_str());
   return false;
 }
