@@ -1,6 +1,7 @@
 #include "base/file_system.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -29,6 +30,7 @@ int64_t FileSizeByName(std::string_view fileName) {
   struct stat info;
   if (::stat(os_file::NativePath(name).c_str(), &info) != 0) return -1;
   if (S_ISDIR(info.st_mode)) return -2;
+  if (!S_ISREG(info.st_mode)) return -1;  // Departure: a pipe or device is no file of the game's
   return static_cast<int64_t>(info.st_size);
 }
 
@@ -66,7 +68,51 @@ int ReplaceFileByName(std::string_view sourceName, std::string_view targetName) 
   bool synced = ::fsync(fd) == 0;
   os_file::Close(fd);
   if (!synced) return 0;
-  return std::rename(source.c_str(), target.c_str()) == 0 ? 1 : 0;
+  if (std::rename(source.c_str(), target.c_str()) != 0) return 0;
+  os_file::SyncFolderOf(targetName);
+  return 1;
+}
+
+std::string WriteTargetName(std::string_view fileName) {
+  const std::string path = os_file::NativePath(fileName);
+  struct stat info;
+  if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::string(fileName);
+  // Departure: a player's file that is a link is written where it leads, so the link stays.
+  // Only a link to a regular file is followed: replacing a device or a folder's entry
+  // elsewhere is never what writing the player's file means.
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+  if (!resolved || ::stat(resolved.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::string(fileName);
+  return resolved.get();
+}
+
+std::string ReplacementFileName(std::string_view fileName) { return WriteTargetName(fileName) + ".new"; }
+
+int WriteReplacementFile(std::string_view fileName, std::string_view bytes) {
+  const std::string replacement = ReplacementFileName(fileName);
+  // Departure: created exclusively and never through a link. A leftover of a killed write, or
+  // a link planted there, is unlinked first: that removes the name only.
+  DeleteFileByName(replacement);
+  const int fd = os_file::CreateExclusive(replacement);
+  if (fd < 0) return 0;
+  const int64_t size = static_cast<int64_t>(bytes.size());
+  // Synced before it can be renamed into place: after a power cut the target holds the old
+  // bytes or the new ones, never a renamed empty file.
+  const bool written = os_file::Write(fd, bytes.data(), size) == size && os_file::Sync(fd);
+  os_file::Close(fd);
+  if (!written) DeleteFileByName(replacement);
+  return written ? 1 : 0;
+}
+
+int CommitReplacementFile(std::string_view fileName) {
+  const std::string target = WriteTargetName(fileName);
+  const std::string replacement = target + ".new";
+  if (std::rename(os_file::NativePath(replacement).c_str(), os_file::NativePath(target).c_str()) != 0) {
+    DeleteFileByName(replacement);
+    return 0;
+  }
+  // Departure: the rename itself lives in the folder: synced, it survives a power cut.
+  os_file::SyncFolderOf(target);
+  return 1;
 }
 
 uint32_t FileCRC32(std::string_view fileName) {

@@ -9,6 +9,7 @@
 // into the system's form only where they reach the operating system. This platform has no
 // drive letters ("C:" answers as a missing drive) and no hidden or system attributes.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 inline constexpr uint32_t kFileAttributeReadOnly = 1;
@@ -16,7 +17,8 @@ inline constexpr uint32_t kFileAttributeHidden = 2;
 inline constexpr uint32_t kFileAttributeSystem = 4;
 inline constexpr uint32_t kFileAttributeArchive = 32;
 
-// Size in bytes; -1 for no such file (or an empty name); -2 for a folder or a drive.
+// Size in bytes; -1 for no such file (or an empty name, or a named pipe, device or socket,
+// which the game never reads); -2 for a folder or a drive.
 int64_t FileSizeByName(std::string_view fileName);
 // Nonzero on success; an existing target is overwritten.
 int CopyFileByName(std::string_view sourceName, std::string_view targetName);
@@ -28,5 +30,22 @@ int SetFileAttributesByName(std::string_view fileName, uint32_t attributes);
 // the disk first, then it is renamed over the target (which may exist). Used for writes that a
 // crash must not leave half done. Nonzero on success.
 int ReplaceFileByName(std::string_view sourceName, std::string_view targetName);
+// Player files are rewritten in two halves, so that two files that belong together can both be
+// written before either is put in place:
+//
+//   if (WriteReplacementFile("Varnex Data\\Highscore.dat", bytes)) CommitReplacementFile(...);
+//
+// The name writes go to: the file itself, or, when it is a link to a regular file, the file
+// the link leads to (the link stays, e.g. a settings file kept in a dotfiles folder).
+std::string WriteTargetName(std::string_view fileName);
+// The replacement file beside the write target: its name with ".new" appended.
+std::string ReplacementFileName(std::string_view fileName);
+// Writes the bytes to a fresh replacement file (a stale one or anything planted under its name
+// is removed first; it is created exclusively, never through a link) and flushes them to the
+// disk. Nonzero on success; on failure no replacement file is left.
+int WriteReplacementFile(std::string_view fileName, std::string_view bytes);
+// Renames the replacement over the write target and flushes the folder. Nonzero on success;
+// on failure the replacement is removed and the old file is as it was.
+int CommitReplacementFile(std::string_view fileName);
 // CRC-32 (IEEE 802.3, as zlib) of the whole file; 0 when it cannot be opened.
 uint32_t FileCRC32(std::string_view fileName);

@@ -26,17 +26,51 @@ int Open(std::string_view name, OpenMode mode) {
     case OpenMode::kReadExisting: flags |= O_RDONLY; break;
     case OpenMode::kWriteExisting: flags |= O_WRONLY | O_TRUNC; break;
   }
+  // Departure: only regular files open. Without O_NONBLOCK the open of a named pipe waits for
+  // a writer for ever; the type is checked on the file actually opened, so a swap between a
+  // check and the open cannot slip by.
+  flags |= O_NONBLOCK;
   int fd;
   do {
     fd = ::open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return -1;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+int CreateExclusive(std::string_view name) {
+  std::string path = NativePath(name);
+  if (path.empty()) return -1;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? -1 : fd;
+}
+
+bool Sync(int fd) {
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool SyncFolderOf(std::string_view name) {
+  std::string path = NativePath(name);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = Sync(fd);
+  ::close(fd);
+  return synced;
 }
 
 void Close(int fd) {

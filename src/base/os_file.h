@@ -18,8 +18,16 @@ enum class OpenMode {
   kWriteExisting,      // write only, existing files only, emptied
 };
 
-// A file descriptor, or -1. Folders are never opened.
+// A file descriptor, or -1. Only regular files are opened: a folder, a named pipe or a device
+// answers -1 as a missing file does, without waiting for a pipe's other end.
 int Open(std::string_view name, OpenMode mode);
+// A new file for writing only, created exclusively: an existing name (a file, a link, even one
+// that leads nowhere) answers -1, so nothing is ever written through a link planted there.
+int CreateExclusive(std::string_view name);
+// Flushes the file's bytes to the disk; false when the system could not.
+bool Sync(int fd);
+// Flushes the folder holding name, so that a rename into it survives a power cut.
+bool SyncFolderOf(std::string_view name);
 void Close(int fd);
 // Bytes transferred; fewer only at the end of the file or on failure (never negative).
 int64_t Read(int fd, void* destination, int64_t count);

@@ -16,6 +16,10 @@ namespace {
 constexpr int kEncodingBytes = 0;
 constexpr int kEncodingUtf8 = 65001;
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+// Departure: a settings file longer than this is taken as damaged: its reads give defaults and
+// it is never rewritten. Real ones hold a few hundred bytes; parsing a huge one would cost
+// about fifteen times its size in memory.
+constexpr int64_t kMaxFileBytes = 1024 * 1024;
 
 enum class EntryKind : uint8_t { kGroup = 1, kComment = 2, kKey = 3 };
 
@@ -34,6 +38,7 @@ struct PreferencesState {
   bool modified = false;
   // Cleared when the file could not be read into memory: writing back would lose its lines.
   bool writeBack = true;
+  bool lastWriteFailed = false;  // the last close had something to write and could not
   int encoding = kEncodingBytes;
   EntryList entries;
   EntryList::iterator currentGroup = entries.end();  // end(): the keys before the first group
@@ -124,12 +129,15 @@ void Parse(std::string_view content, EntryList& entries) {
   }
 }
 
-std::string ReadWholeFile(int fd) {
+// The whole file, or an empty optional when it holds more than kMaxFileBytes (never more than
+// one block beyond that is read).
+std::optional<std::string> ReadWholeFile(int fd) {
   std::string content;
   char block[4096];
   for (;;) {
     int64_t got = os_file::Read(fd, block, sizeof block);
     content.append(block, static_cast<size_t>(got));
+    if (static_cast<int64_t>(content.size()) > kMaxFileBytes) return std::nullopt;
     if (got < static_cast<int64_t>(sizeof block)) break;
   }
   return content;
@@ -189,17 +197,11 @@ std::string BuildFileText() {
   return text;
 }
 
-// The new text goes to a file beside the old one, which it then replaces in one step: a program
-// killed while writing leaves the old settings or the new ones, never a mix. A failure leaves
-// the old file as it was, silently.
-void WriteReplacement(const std::string& fileName, const std::string& text) {
-  const std::string temporary = fileName + ".new";
-  const int fd = os_file::Open(temporary, os_file::OpenMode::kCreate);
-  if (fd < 0) return;
-  const bool written = os_file::Write(fd, text.data(), static_cast<int64_t>(text.size())) ==
-                       static_cast<int64_t>(text.size());
-  os_file::Close(fd);
-  if (!written || ReplaceFileByName(temporary, fileName) == 0) DeleteFileByName(temporary);
+// Departure: the new text goes to a file beside the old one (synced), which it then replaces in
+// one step: a program killed while writing, or a power cut, leaves the old settings or the new
+// ones, never a mix. A failure leaves the old file as it was.
+bool WriteReplacement(const std::string& fileName, const std::string& text) {
+  return WriteReplacementFile(fileName, text) != 0 && CommitReplacementFile(fileName) != 0;
 }
 
 }  // namespace
@@ -223,8 +225,12 @@ int OpenSettingsFile(std::string_view fileName) {
   try {
     state.fileName = std::string(fileName);
     state.writable = writable;
-    std::string content = ReadWholeFile(fd);
-    std::string_view bytes = content;
+    std::optional<std::string> content = ReadWholeFile(fd);
+    if (!content) {
+      state.writeBack = false;
+      content.emplace();
+    }
+    std::string_view bytes = *content;
     if (bytes.size() > 2 && bytes.substr(0, 3) == kByteOrderMark) {
       bytes.remove_prefix(3);
       state.encoding = kEncodingUtf8;
@@ -306,10 +312,13 @@ void CloseSettingsFile() {
                      (state.file >= 0 ? state.writable : state.pendingFileName.has_value());
   // Closed first: the old file is replaced by name, which an open handle may block elsewhere.
   os_file::Close(state.file);
+  state.lastWriteFailed = false;
   if (write) {
     try {
-      WriteReplacement(state.file >= 0 ? state.fileName : *state.pendingFileName, BuildFileText());
+      state.lastWriteFailed =
+          !WriteReplacement(state.file >= 0 ? state.fileName : *state.pendingFileName, BuildFileText());
     } catch (const std::bad_alloc&) {
+      state.lastWriteFailed = true;
     }
   }
   state.file = -1;
@@ -323,3 +332,5 @@ void CloseSettingsFile() {
   state.currentGroup = state.entries.end();
   state.pendingGroup.reset();
 }
+
+int SettingsWriteFailed() { return state.lastWriteFailed ? 1 : 0; }

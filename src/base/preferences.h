@@ -14,7 +14,8 @@
 // UTF-8 byte-order mark is read and written in UTF-8 (texts here stay Latin-1). Writing keeps
 // every other line in place; a file written back has "key = value", "; comment" and CR LF line
 // ends. A missing file is created on close if anything was written. The file open at program
-// end is closed as by CloseSettingsFile.
+// end is closed as by CloseSettingsFile. A file over 1 MiB is taken as damaged: reads give
+// defaults and it is never written back.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,3 +33,6 @@ void WriteSettingInt(std::string_view key, int32_t value);
 void WriteSettingText(std::string_view key, std::string_view text);
 // Writes the file back if anything was written (creating it if it was missing), frees all.
 void CloseSettingsFile();
+// Nonzero when the last CloseSettingsFile had changes to write and could not write them (a full
+// disk, a read-only folder); the file is then as it was.
+int SettingsWriteFailed();

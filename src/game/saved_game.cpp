@@ -22,6 +22,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -30,10 +31,19 @@ constexpr int kEnemyValues = 5;
 constexpr int kShotValues = 6;
 constexpr int kResumeDelayMs = 1000;
 constexpr int32_t kMaxMissiles = 3;
-// Play never holds values near these; a hand-made save beyond them would make the frame's
-// arithmetic (gauges, homing distances, damage) overflow. Scores get more room.
+// Departure: resumed values are bounded. Play never holds values near these; a hand-made save
+// beyond them would make the frame's arithmetic (gauges, homing distances, damage) overflow.
+// Scores get more room.
 constexpr int32_t kValueLimit = 1000000;
 constexpr int32_t kScoreLimit = 1000000000;
+// Departure: a save longer than this is damaged (play's saves are a few kilobytes: this is
+// some forty thousand shots); it is judged without reading more than one byte past it.
+constexpr size_t kSaveReadLimit = 1024 * 1024;
+// The program's icon copied beside the save: a picture of a few kilobytes. One beyond this is
+// not copied; the checksum alone validates the save just as well.
+constexpr size_t kIconCopyLimit = 1024 * 1024;
+constexpr int kFailureMessageMs = 3000;
+const char* const kNotSavedCaption = "SPEICHERN FEHLGESCHLAGEN";
 
 int32_t Bounded(int32_t value, int32_t limit = kValueLimit) { return std::clamp(value, -limit, limit); }
 
@@ -60,8 +70,8 @@ uint32_t Crc32Of(std::string_view bytes) {
 }
 
 // One pass of the loading or saving screen: the backdrop, the title, the frame and one dot per
-// step done.
-void DrawProgressScreen(intptr_t title, int step) {
+// step done, and a caption below them when one is given.
+void DrawProgressScreen(intptr_t title, int step, const char* caption = nullptr) {
   const Catalogue& assets = Assets();
   AdvanceAnimationTick();
   if (BeginDrawing(ScreenDrawTarget())) {
@@ -73,6 +83,11 @@ void DrawProgressScreen(intptr_t title, int step) {
   DrawSprite3DOpaque(title, 256, 150);
   DrawSprite3DOpaque(assets.ProgressFrame, 384, 450);
   for (int i = 1; i <= step; ++i) DrawSprite3DOpaque(assets.ProgressDot, 368 + 32 * i, 466);
+  if (caption != nullptr) {
+    // Measured unseen first, then centred.
+    const int width = DrawGlyphText(0, 650, caption, 0, 0);
+    DrawGlyphText(512 - width / 2, 650, caption, 255, 0);
+  }
   End3D();
 }
 
@@ -110,14 +125,35 @@ void SpawnOpeningEnemies() {
 // Reads the save and the checksum in its icon copy, each file once, into memory. Answers 1 with
 // *save filled, 0 for a save that fails the checksum or does not fit its own counts.
 int ReadCheckedSave(SavedGame* save) {
-  std::string icon;
+  std::string checksum;
   std::string bytes;
-  if (!ReadWholeFile(kSaveIconPath, &icon) || icon.size() < 4) return 0;
-  if (!ReadWholeFile(kSavePath, &bytes)) return 0;
-  const uint32_t stored = static_cast<uint32_t>(Int32At(std::string_view(icon).substr(icon.size() - 4), 0));
-  if (Crc32Of(bytes) != stored) return 0;
-  // Unmasked in memory: unmasking the file on disk to read it could leave it unmasked.
+  if (!ReadFileEnd(kSaveIconPath, &checksum, 4)) return 0;
+  if (!ReadWholeFile(kSavePath, &bytes, kSaveReadLimit)) return 0;
+  if (Crc32Of(bytes) != static_cast<uint32_t>(Int32At(checksum, 0))) return 0;
+  // Departure: unmasked in memory; unmasking the file on disk to read it could leave it
+  // unmasked after a crash.
   return DecodeSavedGame(Masked(bytes), save);
+}
+
+// Departure: a save write cut short (a crash, a kill, a power cut) can leave its replacement
+// files behind, or the save renamed into place without its checksum. When the checksum's
+// replacement is whole and matches the save it was written with (its replacement, or the save
+// already in place), only the renames were missing: they are finished before the save is read.
+// Any other leftover is removed, and the previous pair stays as it was.
+void RecoverSavePair() {
+  const std::string saveReplacement = ReplacementPath(kSavePath);
+  const std::string iconReplacement = ReplacementPath(kSaveIconPath);
+  const bool saveLeft = FileSizeByName(saveReplacement) >= 0;
+  const bool iconLeft = FileSizeByName(iconReplacement) >= 0;
+  if (!saveLeft && !iconLeft) return;
+  std::string checksum;
+  std::string bytes;
+  const bool pair = iconLeft && ReadFileEnd(iconReplacement, &checksum, 4) &&
+                    ReadWholeFile(saveLeft ? saveReplacement : kSavePath, &bytes, kSaveReadLimit) &&
+                    Crc32Of(bytes) == static_cast<uint32_t>(Int32At(checksum, 0));
+  if (pair && (!saveLeft || CommitReplacement(kSavePath)) && CommitReplacement(kSaveIconPath)) return;
+  DeleteFileByName(saveReplacement);
+  DeleteFileByName(iconReplacement);
 }
 
 void ApplyHeader(const SavedGame& save) {
@@ -174,15 +210,18 @@ void ApplyBackdrops() {
   game.SecondBackdropPicture = UniversePicture(game.SecondBackdropIndex);
 }
 
-// Save.dat and the icon copy with its checksum are both written beside their files first and
-// then put in place one right after the other, so a crash leaves the previous save with its own
-// checksum (or no save), not a save with a stale checksum that the next game would delete.
+// Departure: Save.dat and the icon copy with its checksum are both written beside their files
+// first (synced) and then put in place one right after the other, so a crash leaves the
+// previous save with its own checksum (or no save), or a pair RecoverSavePair completes; never
+// a save with a stale checksum that the next game would delete.
 int WriteSaveFiles(const std::string& plain) {
   const std::string masked = Masked(plain);
   // Without the program's icon the previous copy is kept and the checksum appended to it;
   // without either the copy holds the checksum alone, which validates the save just as well.
   std::string icon;
-  if (!ReadWholeFile(kIconSourcePath, &icon) && !ReadWholeFile(kSaveIconPath, &icon)) icon.clear();
+  if (!ReadWholeFile(kIconSourcePath, &icon, kIconCopyLimit) && !ReadWholeFile(kSaveIconPath, &icon, kIconCopyLimit)) {
+    icon.clear();
+  }
   AppendInt32(&icon, static_cast<int32_t>(Crc32Of(masked)));
   if (!WriteReplacement(kSavePath, masked)) return 0;
   if (!WriteReplacement(kSaveIconPath, icon)) {
@@ -302,6 +341,7 @@ void LoadOrStartGame(int stepMs) {
         SetMousePosition(512, FrameInput().PointerY);
         break;
       case 1:
+        RecoverSavePair();
         status = FileSizeByName(kSavePath);
         if (FileSizeByName(kSaveIconPath) < 0) status = -2;
         break;
@@ -339,6 +379,16 @@ void LoadOrStartGame(int stepMs) {
   });
 }
 
+// The saving screen with the news that the game could not be saved, for a few seconds.
+void ShowNotSaved() {
+  const uint32_t deadline = SystemTickCount() + kFailureMessageMs;
+  while (static_cast<int32_t>(SystemTickCount() - deadline) < 0) {
+    DrawProgressScreen(Assets().SavingTitle, kLastStep, kNotSavedCaption);
+    PresentFrame();
+    PauseMilliseconds(1);
+  }
+}
+
 int SaveGame(int stepMs, int quiet) {
   SetCurrentScreen("saving");
   if (quiet == 0) PauseMilliseconds(500);
@@ -367,6 +417,11 @@ int SaveGame(int stepMs, int quiet) {
         break;
     }
   });
+  if (written == 0) {
+    // Departure: a save that could not be written is told, never passed over in silence.
+    std::fprintf(stderr, "Varnex: das Spiel konnte nicht gespeichert werden\n");
+    if (quiet == 0) ShowNotSaved();
+  }
   return written;
 }
 

@@ -30,11 +30,13 @@ struct SavedGame {
 // the opening enemies or the stored game, which is deleted once read. A save whose checksum
 // does not match, or whose contents do not fit its length, is deleted and a new game starts; a
 // save without its icon copy is ignored and left on disk.
+// A save write cut short before its renames is finished first when its two files are whole.
 void LoadOrStartGame(int stepMs);
 
 // Writes the current game. quiet 0: the saving screen after a 500 ms pause; quiet 1: no screen
 // (the focus was lost). The previous save stays intact until the new one is complete.
-// Answers 1 when the save and its checksum were written.
+// Answers 1 when the save and its checksum were written. A failure is told on standard error
+// and, with the saving screen, on it for a few seconds; nothing else changes.
 int SaveGame(int stepMs, int quiet);
 // Writes the running game as the quiet save does, with no screen and no wait; for an end
 // where the display is gone. 1 when written.

@@ -15,7 +15,9 @@
 namespace {
 
 constexpr int kNameLength = 10;
+constexpr int kFailureMessageMs = 3000;
 const char* const kNameCaption = "NAME EINGEBEN";
+const char* const kNotSavedCaption = "HIGHSCORE NICHT GESPEICHERT";
 
 // Runs the name entry until a non-empty name is confirmed with Return, or a quit request takes
 // the name typed so far.
@@ -40,6 +42,24 @@ std::string AskForName() {
   return name;
 }
 
+// The name entry's picture with the news that the table could not be written, for a few
+// seconds before the table is shown without the new row.
+void ShowNotSaved(const std::string& name) {
+  const uint32_t deadline = SystemTickCount() + kFailureMessageMs;
+  while (static_cast<int32_t>(SystemTickCount() - deadline) < 0) {
+    ClearFrame(0);
+    Begin3D();
+    DrawSprite3DOpaque(Assets().TitleLogo, 256, 50);
+    const int nameWidth = DrawGlyphText(0, 400, name, 0, 0);
+    DrawGlyphText(512 - nameWidth / 2, 400, name, 255, 0);
+    const int width = DrawGlyphText(0, 325, kNotSavedCaption, 0, 0);
+    DrawGlyphText(512 - width / 2, 325, kNotSavedCaption, 255, 0);
+    End3D();
+    PresentFrame();
+    PauseMilliseconds(1);
+  }
+}
+
 }  // namespace
 
 bool ScoreQualifies(int score) { return Highscores()[kHighscoreRows - 1].score < score; }
@@ -53,7 +73,10 @@ void FinishLostGame() {
     game.PlayerName = AskForName();
     // The play time counts pauses, the wait above and the name entry.
     game.RoundClock = SystemTickCount() - game.RoundClock;
-    InsertHighscore(kHighscorePath, game.PlayerName, game.Score, TextFromNumber(game.RoundClock));
+    // Departure: a table that could not be written is told before it is shown without the row.
+    if (InsertHighscore(kHighscorePath, game.PlayerName, game.Score, TextFromNumber(game.RoundClock)) == 0) {
+      ShowNotSaved(UpperCaseText(game.PlayerName));
+    }
   }
   HighscoreScreen(1);
 }

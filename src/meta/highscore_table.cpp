@@ -5,6 +5,8 @@
 #include "base/text.h"
 #include "meta/whole_file.h"
 
+#include <cstdio>
+
 namespace {
 
 struct HighscoreState {
@@ -57,8 +59,8 @@ std::string ScrambleText(std::string_view text, std::string_view key) {
 int ScrambleFileInPlace(const std::string& path) {
   if (FileSizeByName(path) <= 0) return 0;
   std::string bytes;
-  if (!ReadWholeFile(path, &bytes) || bytes.empty()) return 0;
-  // Replaced in one step: a crash while masking must not leave half a file behind.
+  if (!ReadWholeFile(path, &bytes, kHighscoreReadLimit) || bytes.empty()) return 0;
+  // Departure: replaced in one step; a crash while masking must not leave half a file behind.
   return ReplaceWholeFile(path, MaskBytes(bytes)) ? 1 : 0;
 }
 
@@ -87,10 +89,12 @@ std::string EncodeHighscoreFile(const HighscoreTable& table) {
 }
 
 void LoadHighscoreTable(const std::string& path) {
-  // Unmasked in memory: unmasking the file on disk to read it could leave it unmasked or lost
-  // after a crash.
+  // Departure: unmasked in memory; unmasking the file on disk to read it could leave it
+  // unmasked or lost after a crash.
+  // Departure: only the first kHighscoreReadLimit bytes are read; 33 lines of the game's own
+  // are far shorter, and a huge file must not cost its size in memory.
   std::string bytes;
-  if (!ReadWholeFile(path, &bytes)) bytes.clear();
+  if (!ReadFileStart(path, &bytes, kHighscoreReadLimit)) bytes.clear();
   const std::array<HighscoreEntry, 11> rows = DecodeHighscoreFile(bytes);
   for (int i = 0; i < kHighscoreRows; ++i) State().table[i] = rows[i];
 }
@@ -104,5 +108,9 @@ int InsertHighscore(const std::string& path, const std::string& name, int32_t sc
   // Kept: the sort is not stable, and the order it leaves among equal scores is the table's.
   SortArrayValues(std::span<HighscoreEntry>(table), kSortDescending, &HighscoreEntry::score);
 
-  return ReplaceWholeFile(path, EncodeHighscoreFile(table)) ? 1 : 0;
+  // Departure: written beside the old file, synced and renamed over it, so a crash or a power
+  // cut leaves the old table or the new one.
+  if (ReplaceWholeFile(path, EncodeHighscoreFile(table))) return 1;
+  std::fprintf(stderr, "Varnex: die Highscore-Liste konnte nicht gespeichert werden (%s)\n", path.c_str());
+  return 0;
 }

@@ -3,6 +3,7 @@
 // 33 lines (score, name, play time per row), each line scrambled with a key, ended by CR LF,
 // and the whole file masked with one byte.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ inline constexpr const char* kHighscoreKey = "Nachtfalk";
 inline constexpr uint8_t kFileMask = 0x6B;
 inline constexpr int kHighscoreRows = 11;     // rows 0..10 are the table
 inline constexpr int kHighscoreSpareRow = 11; // where a new result waits to be sorted in
+// The game writes a few hundred bytes; more than this is never read (see LoadHighscoreTable).
+inline constexpr size_t kHighscoreReadLimit = 64 * 1024;
 
 struct HighscoreEntry {
   int32_t score = 0;
@@ -31,16 +34,17 @@ void CreateHighscoreTable();
 std::string ScrambleText(std::string_view text, std::string_view key);
 
 // XORs every byte of the file with kFileMask. 1 when the file was rewritten, 0 when it is
-// missing, empty, a folder, or could not be read or replaced (then it is left as it was).
+// missing, empty, a folder, longer than kHighscoreReadLimit, or could not be read or replaced
+// (then it is left as it was).
 int ScrambleFileInPlace(const std::string& path);
 
 // Fills rows 0..10 from the file; missing lines read as score 0 with empty texts, lines after
-// the 33rd are ignored. Row 11 is untouched. The file on disk is never changed.
+// the 33rd are ignored, and so is everything after the first kHighscoreReadLimit bytes. Row 11 is untouched. The file on disk is never changed.
 void LoadHighscoreTable(const std::string& path = kHighscorePath);
 
 // Loads the table, puts (score, name, playTime) into row 11, sorts the 12 rows by score,
 // largest first, and writes rows 0..10 back. The old file stays intact until the new one is
-// complete. Answers 1 when the file was written.
+// complete. Answers 1 when the file was written; a failure is also told on standard error.
 int InsertHighscore(const std::string& path, const std::string& name, int32_t score,
                     const std::string& playTime);
 

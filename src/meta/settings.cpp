@@ -2,6 +2,8 @@
 
 #include "base/preferences.h"
 
+#include <cstdio>
+
 namespace {
 
 struct SettingsState {
@@ -35,7 +37,7 @@ void LoadSettings(const std::string& path) {
   CloseSettingsFile();
 }
 
-void SaveSettings(const std::string& path) {
+bool SaveSettings(const std::string& path) {
   const Settings& s = State().values;
   // Opened as for reading, so that whatever else the file holds is kept.
   OpenSettingsFile(path);
@@ -52,4 +54,8 @@ void SaveSettings(const std::string& path) {
   SelectSettingsGroup("Hintergrundmusik");
   WriteSettingText("Datei", s.MusicFile);
   CloseSettingsFile();
+  if (SettingsWriteFailed() == 0) return true;
+  // Departure: a failed write is told on standard error (nothing is on the screen any more).
+  std::fprintf(stderr, "Varnex: die Optionen konnten nicht gespeichert werden (%s)\n", path.c_str());
+  return false;
 }

@@ -25,4 +25,5 @@ Settings& GameSettings();
 // Reads every value from the file; a missing file or key gives the value's default.
 void LoadSettings(const std::string& path = kSettingsPath);
 // Writes all eight values back, keeping whatever else the file holds; creates it if missing.
-void SaveSettings(const std::string& path = kSettingsPath);
+// false when the file could not be written (also told on standard error; the old file stays).
+bool SaveSettings(const std::string& path = kSettingsPath);

@@ -1,14 +1,23 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file writes for the game's own data files.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// Reads the whole file into *bytes. false when it is missing, a folder or unreadable.
-bool ReadWholeFile(const std::string& path, std::string* bytes);
+// Reads the whole file into *bytes. false when it is missing, not a regular file, unreadable
+// or longer than maxBytes: nothing beyond maxBytes + 1 bytes is ever read into memory.
+bool ReadWholeFile(const std::string& path, std::string* bytes, size_t maxBytes);
 
-// Makes the file hold exactly these bytes: they go to a temporary file in the same folder,
-// which then replaces the old file in one step, so a crash leaves either the old file or the
-// new one, never a half-written one. false (old file untouched) when that fails.
+// The file's first bytes, at most maxBytes of them. false when it is missing or unreadable.
+bool ReadFileStart(const std::string& path, std::string* bytes, size_t maxBytes);
+
+// The file's last count bytes. false when it is missing, unreadable or shorter than count.
+bool ReadFileEnd(const std::string& path, std::string* bytes, size_t count);
+
+// Makes the file hold exactly these bytes: they go to a new file in the same folder, synced,
+// which then replaces the old file in one step, so a crash or a power cut leaves either the old
+// file or the new one, never a half-written one. false (old file untouched) when that fails.
 bool ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
 // ReplaceWholeFile in its two halves, for two files that belong together: both replacements
@@ -17,5 +26,5 @@ bool ReplaceWholeFile(const std::string& path, std::string_view bytes);
 bool WriteReplacement(const std::string& path, std::string_view bytes);
 bool CommitReplacement(const std::string& path);  // removes the replacement when it fails
 
-// The temporary file that ReplaceWholeFile writes beside path.
+// The replacement file that WriteReplacement writes beside path.
 std::string ReplacementPath(const std::string& path);

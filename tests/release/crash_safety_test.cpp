@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,42 +19,16 @@
 #include "meta/highscore_table.h"
 #include "meta/settings.h"
 #include "meta/sim_run.h"
+#include "scenarios.h"
 
 namespace {
 
 using namespace meta_test;
+using namespace release_test;
 using release_test::RunTraced;
 using release_test::TracedRun;
 using release_test::WriteWindow;
 namespace fs = std::filesystem;
-
-const std::string kClickPlay = "@5 move 0 -60\n@6 press left\n@7 release left\n";
-
-uint32_t Crc(const std::string& bytes) {
-  return static_cast<uint32_t>(
-      crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
-
-// A resumed game without hit points, lost in its first frame with 4321 points.
-void PlantLostGame(const GameFolder& folder) {
-  const std::string masked = EncodeSaveFile({10, 0, 0, 0, 4321, 0, 0, 0, 1, 0, 0, 810, 4400, 5, 6, 0, -768,
-                                             1, 0, 512, 0, 500, 50, 10, 0});
-  WriteBytes(folder.Data("Save.dat"), masked);
-  WriteBytes(folder.Data("VarnexIcon.png"), ReadBytes(folder.Path("VarnexIcon.png")) + LittleEndianBytes(Crc(masked)));
-}
-
-std::string OldHighscores() {
-  std::vector<std::string> lines;
-  for (int i = 0; i < 10; ++i) lines.insert(lines.end(), {std::to_string(10000 - 1000 * i), "p" + std::to_string(i), "9"});
-  lines.insert(lines.end(), {"500", "letzter", "9"});
-  return MakeHighscoreFile(lines);
-}
-
-// Types "rne", Return, leaves the table with Escape and quits in the menu.
-const std::string kLoseAndEnterName =
-    kClickPlay + "@181 key 19 down\n@183 key 19 up\n@185 key 49 down\n@187 key 49 up\n"
-                 "@189 key 18 down\n@191 key 18 up\n@200 key 28 down\n@202 key 28 up\n"
-                 "@230 key 1 down\n@232 key 1 up\n@260 state menu.json\n@270 quit\n";
 
 // Values padded so that the file the game writes back is shorter than the one it read: a
 // rewrite in place that is cut short would leave old bytes behind.
@@ -198,9 +173,14 @@ TEST_F(CrashSafety, SavedGameAfterEscape) {
   for (int f = 60; f <= 200; ++f) resume += "@" + std::to_string(f) + " state r" + std::to_string(f) + ".json\n";
   resume += "@201 quit\n";
 
+  // Once a kill point leaves a save the next game resumes, every later one must too: the new
+  // save is never lost again after the point where its two files were whole.
+  bool resumedEarlier = false;
   KillThroughWrite(prepare, script, {"Save.dat", 1, "VarnexIcon.png", 1}, {"Save.dat", "VarnexIcon.png"}, [&](int) {
     const auto& [saveThere, save] = survivors_[0];
     const auto& icon = survivors_[1].second;
+    // Killed between the two renames: the new save is in place, its checksum still beside it.
+    const bool split = saveThere && save == after_[0].second && survivors_[1] == before_[1];
     if (saveThere) {
       // The game's own reader takes the surviving save whole.
       SavedGame decoded;
@@ -216,15 +196,22 @@ TEST_F(CrashSafety, SavedGameAfterEscape) {
       if (s.screen == "loading") loaded = s;
     }
     ASSERT_TRUE(loaded.present);
-    if (complete) {
-      EXPECT_EQ(loaded.score, DecodeSaveFile(after_[0].second).header[4]);
-      EXPECT_EQ(loaded.enemies, DecodeSaveFile(after_[0].second).enemies);
-    } else {
+    const DecodedSave newSave = DecodeSaveFile(after_[0].second);
+    const bool resumed = loaded.score == newSave.header[4] && loaded.enemies == newSave.enemies;
+    if (complete || split || resumedEarlier) {
+      EXPECT_TRUE(resumed) << (split ? "the pair split between its renames" : "");
+    }
+    if (!resumed) {
       EXPECT_EQ(loaded.score, 0);
       EXPECT_EQ(loaded.hitPoints, 100);
       EXPECT_EQ(loaded.enemies.size(), 4u);
     }
+    resumedEarlier = resumedEarlier || resumed;
+    // Nothing of the write is left behind for a later start to trip over.
+    EXPECT_FALSE(fs::exists(folder_.Data("Save.dat.new")));
+    EXPECT_FALSE(fs::exists(folder_.Data("VarnexIcon.png.new")));
   });
+  EXPECT_TRUE(resumedEarlier);
 }
 
 TEST_F(CrashSafety, SettingsWhenTheMenuIsLeft) {
@@ -244,6 +231,58 @@ TEST_F(CrashSafety, SettingsWhenTheMenuIsLeft) {
     EXPECT_EQ(ReadBytes(folder_.Data("Optionen.ini")), after_[0].second);
     EXPECT_NE(ReadBytes(folder_.Data("Optionen.ini")).find("Notiz = bleibt"), std::string::npos);
   });
+}
+
+// What a power cut needs (the kills above cannot show it): every player file is written to a
+// replacement created exclusively and never through a link, synced before the rename onto the
+// file, and the folder synced after it. strace -y names the file behind every descriptor.
+TEST_F(CrashSafety, EveryWriteIsSyncedBeforeItsRenameAndTheFolderAfter) {
+  if (std::system("strace -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed (scripts/install-deps installs it)";
+  auto traced = [&](const std::string& script) {
+    WriteBytes(folder_.Path("traced.script"), script);
+    const std::string command = "strace -f -y -qq -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o '" +
+                                folder_.Path("strace.log") + "' '" VARNEX_SIM_PATH "' --dir '" + folder_.Path() +
+                                "' --seed 7 --max-frames 3000 --script '" + folder_.Path("traced.script") + "' > '" +
+                                folder_.Path("traced.log") + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadBytes(folder_.Path("traced.log"));
+    std::vector<std::string> lines;
+    std::istringstream in(ReadBytes(folder_.Path("strace.log")));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  };
+  auto check = [](const std::vector<std::string>& lines, const std::string& name) {
+    SCOPED_TRACE(name);
+    const std::string replacement = "Varnex Data/" + name + ".new";
+    auto has = [](const std::string& line, const std::string& text) { return line.find(text) != std::string::npos; };
+    size_t created = lines.size(), synced = lines.size(), renamed = lines.size(), folderSynced = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::string& l = lines[i];
+      if (has(l, "openat(") && has(l, "\"" + replacement + "\"") && has(l, "O_CREAT")) created = i;
+      if (created < i && synced == lines.size() && (has(l, "fsync(") || has(l, "fdatasync(")) && has(l, replacement + ">")) synced = i;
+      if (synced < i && renamed == lines.size() && has(l, "rename") && has(l, "\"" + replacement + "\", \"")) renamed = i;
+      if (renamed < i && folderSynced == lines.size() && has(l, "fsync(") && has(l, "/Varnex Data>)")) folderSynced = i;
+    }
+    ASSERT_LT(created, lines.size()) << "no replacement file was created";
+    EXPECT_NE(lines[created].find("O_EXCL"), std::string::npos) << lines[created];
+    EXPECT_NE(lines[created].find("O_NOFOLLOW"), std::string::npos) << lines[created];
+    ASSERT_LT(synced, lines.size()) << "the replacement was never synced";
+    ASSERT_LT(renamed, lines.size()) << "no rename after the sync";
+    EXPECT_NE(lines[renamed].find("= 0"), std::string::npos) << lines[renamed];
+    EXPECT_LT(folderSynced, lines.size()) << "the folder was not synced after the rename";
+  };
+
+  ResetFolder([](const GameFolder& folder) {
+    PlantLostGame(folder);
+    WriteBytes(folder.Data("Highscore.dat"), OldHighscores());
+  });
+  const std::vector<std::string> lost = traced(kLoseAndEnterName);
+  check(lost, "Highscore.dat");
+
+  ResetFolder([](const GameFolder&) {});
+  const std::vector<std::string> saved = traced(kClickPlay + "@120 key 1 down\n@122 key 1 up\n@400 key 1 down\n@402 key 1 up\n");
+  check(saved, "Save.dat");
+  check(saved, "VarnexIcon.png");
+  check(saved, "Optionen.ini");
 }
 
 }  // namespace
