@@ -117,6 +117,8 @@ Layout DecideLayout(const std::string& gameDir, const std::string& installDir,
   layout.gameDir = gameDir;
   const std::string beside = Join(gameDir.empty() ? "." : gameDir, kDataFolder);
   const bool portable = IsFolder(beside) && ::access(beside.c_str(), W_OK) == 0;
+  // Departure: an installed copy (no writable data folder beside it) keeps the player's files
+  // in the user's XDG folder; a read-only install and several players on one machine need it.
   if (!portable && !installDir.empty() && IsFolder(Join(installDir, kDataFolder))) {
     layout.installDir = installDir;
     layout.userDir = userDir;
