@@ -3,8 +3,9 @@ BUILD        ?= build
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 CMAKE_FLAGS  ?=
+PREFIX       ?= /usr/local
 
-.PHONY: run test test-sanitize build deps configure bench fuzz screenshots clean
+.PHONY: run test test-sanitize build deps configure bench fuzz screenshots install package clean
 
 deps:
 	@scripts/install-deps
@@ -17,6 +18,14 @@ build: configure
 
 run: build
 	cd "$(BUILD)/game" && ./varnex
+
+# The game, its data, launcher, icons, metainfo and man page under PREFIX (DESTDIR works too).
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same install under /usr: $(BUILD)/package/varnex_<version>_<arch>.deb
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Every test runs twice: in the normal build, then built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, where any finding fails the run.

@@ -1,3 +1,24 @@
-#include "app/startup.h"
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
-int main() { return StartUp(); }
+#include "app/command_line.h"
+#include "app/startup.h"
+#include "base/game_folder.h"
+
+int main(int argc, char** argv) {
+  // Departure: the game's folder is the one that holds the executable, not the working folder,
+  // so a launcher, a symlink or a start from any other folder finds the same files.
+  const std::string gameFolder = game_folder::ExecutableFolder();
+  const game_folder::Layout layout =
+      game_folder::DecideLayoutFromEnvironment(gameFolder, InstallDataFolder(gameFolder, VARNEX_DATA_FROM_EXE));
+  const CommandLineResult command =
+      HandleCommandLine(std::vector<std::string>(argv + 1, argv + argc), FilesText(layout));
+  if (!command.startGame) {
+    std::fputs(command.text.c_str(), command.toStandardError ? stderr : stdout);
+    return command.exitCode;
+  }
+  game_folder::Use(layout);
+  return StartUp();
+}

@@ -5,6 +5,7 @@
 #include "app/catalogue.h"
 #include "app/frame_input.h"
 #include "app/screen.h"
+#include "app/version.h"
 #include "app/widgets.h"
 #include "base/system.h"
 #include "engine/gfx/display.h"
@@ -76,7 +77,7 @@ void RunMainMenu() {
     DrawBackdrop(0);
     DrawFrameRate(10, 10);
     SetDrawMode(kDrawTransparentText);
-    DrawTextAt(975, 750, "0_77_9", ComposeRGB(100, 100, 100));
+    DrawTextAt(975, 750, MenuVersionText(), ComposeRGB(100, 100, 100));
     EndDrawing();
 
     Begin3D();

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/game_folder.h"
+
 namespace os_file {
 
 std::string NativePath(std::string_view name) {
@@ -12,7 +14,7 @@ std::string NativePath(std::string_view name) {
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  return path;
+  return game_folder::Locate(path);
 }
 
 int Open(std::string_view name, OpenMode mode) {

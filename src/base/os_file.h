@@ -7,7 +7,8 @@
 
 namespace os_file {
 
-// The game's name as the system wants it: cut at a zero byte, "\" turned into "/".
+// The game's name as the system wants it: cut at a zero byte, "\" turned into "/", then placed
+// in the game's folder or the player's folder (base/game_folder.h).
 std::string NativePath(std::string_view name);
 
 enum class OpenMode {

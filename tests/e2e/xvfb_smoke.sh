@@ -16,10 +16,13 @@ if [[ "${1:-}" != "--inside" ]]; then
     echo "xdotool is not installed (scripts/install-deps installs it)"
     exit 1
   fi
-  # A working folder of its own, so that the staged settings are not touched.
+  # A portable copy of its own (the game keeps its files beside the executable), so that the
+  # staged settings are not touched.
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   cp -r "$game_dir/Varnex Data" "$work/" || exit 1
+  cp "$game" "$work/varnex" || exit 1
+  game="$work/varnex"
   [[ -f "$game_dir/VarnexIcon.png" ]] && cp "$game_dir/VarnexIcon.png" "$work/"
   export SDL_AUDIODRIVER=dummy
   xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside "$game" "$work"

@@ -11,7 +11,9 @@
 #include "app/sim/sim_script.h"
 #include "app/sim/state_json.h"
 #include "app/screen.h"
+#include "app/command_line.h"
 #include "app/startup.h"
+#include "base/game_folder.h"
 #include "base/random.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/platform.h"
@@ -221,6 +223,10 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(run.options.dir, error);
     if (error) UsageError("cannot change to folder '" + run.options.dir + "': " + error.message());
   }
+  // The runner's game folder stays the working folder (--dir); an installed runner still takes
+  // the install's data and keeps the player's files in the user folder.
+  game_folder::Use(game_folder::DecideLayoutFromEnvironment(
+      "", InstallDataFolder(game_folder::ExecutableFolder(), VARNEX_DATA_FROM_EXE)));
   SeedRandomGenerator(run.options.seed);
   headless::SetPumpHook(OnPump);
   headless::SetFrameHook(OnFrame);

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -72,6 +74,16 @@ int FreeMixChannel() {
   return Mix_GroupAvailable(-1);
 }
 
+bool OpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  // No format changes allowed: the samples are converted for exactly this device format.
+  if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kChunkFrames, nullptr, 0) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace platform {
@@ -80,11 +92,15 @@ bool InitAudio() {
   AudioState& audio = Audio();
   if (audio.open) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // quit signals are the program's own
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  // No format changes allowed: the samples are converted for exactly this device format.
-  if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kChunkFrames, nullptr, 0) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+  if (!OpenDevice()) {
+    // Departure: no sound device (no card, a remote session, no sound server) is not fatal:
+    // the game plays on SDL's silent device, whose voices still play and end in real time.
+    const std::string reason = SDL_GetError();
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (!OpenDevice()) return false;
+    std::fprintf(stderr, "varnex: kein Tonger\xC3\xA4t, das Spiel l\xC3\xA4uft ohne Ton / no sound device, playing silently (%s)\n",
+                 reason.c_str());
+    std::fflush(stderr);
   }
   int rate = 0, channels = 0;
   Uint16 format = 0;

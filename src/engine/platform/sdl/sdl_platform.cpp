@@ -2,6 +2,7 @@
 // back buffer through a streaming texture, letterboxed to the frame's aspect.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -44,7 +45,15 @@ struct SdlVideo {
   int width = 0;    // the frame's size (the logical size of the renderer)
   int height = 0;
   Pacer pacer;
+  // After leaving full screen the window manager adds its frame a little later; until then
+  // the presents check whether the window still fits with the frame it has now.
+  int refitPresents = 0;
+  int fittedBorders[4] = {0, 0, 0, 0};   // top, left, bottom, right used by the last fit
 };
+
+// Presents (about one second) during which a window that just left full screen is fitted
+// again when the window manager's frame around it changes.
+constexpr int kRefitPresents = 60;
 
 SdlVideo& Video() {
   static SdlVideo video;
@@ -150,15 +159,66 @@ int OnXConnectionLost(Display*) {
 
 namespace sdl_backend {
 
+WindowRect FitWindow(int frameWidth, int frameHeight, WindowRect usable, int borderLeft,
+                     int borderTop, int borderRight, int borderBottom) {
+  const int roomWidth = std::max(1, usable.w - borderLeft - borderRight);
+  const int roomHeight = std::max(1, usable.h - borderTop - borderBottom);
+  WindowRect rect{0, 0, frameWidth, frameHeight};
+  if (frameWidth > roomWidth || frameHeight > roomHeight) {
+    // Shrunk with the frame's aspect: the letterbox then has no bars at all.
+    const double scale = std::min(static_cast<double>(roomWidth) / frameWidth,
+                                  static_cast<double>(roomHeight) / frameHeight);
+    rect.w = std::max(1, static_cast<int>(frameWidth * scale));
+    rect.h = std::max(1, static_cast<int>(frameHeight * scale));
+  }
+  rect.x = usable.x + borderLeft + (roomWidth - rect.w) / 2;
+  rect.y = usable.y + borderTop + (roomHeight - rect.h) / 2;
+  return rect;
+}
+
+// The window takes the frame's size, or less where the screen's usable area (without panels and
+// the window manager's frame) is smaller; the renderer letterboxes the frame into whatever size
+// it gets.
+static void FitWindowed(SdlVideo& v) {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(v.window));
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return;
+  int* b = v.fittedBorders;   // top, left, bottom, right
+  if (SDL_GetWindowBordersSize(v.window, &b[0], &b[1], &b[2], &b[3]) != 0) b[0] = b[1] = b[2] = b[3] = 0;
+  const WindowRect rect = FitWindow(v.width, v.height, {usable.x, usable.y, usable.w, usable.h},
+                                    b[1], b[0], b[3], b[2]);
+  SDL_SetWindowSize(v.window, rect.w, rect.h);
+  SDL_SetWindowPosition(v.window, rect.x, rect.y);
+}
+
+static void RefitWhenTheFrameChanged(SdlVideo& v) {
+  if (v.refitPresents <= 0) return;
+  --v.refitPresents;
+  int now[4] = {0, 0, 0, 0};
+  if (SDL_GetWindowBordersSize(v.window, &now[0], &now[1], &now[2], &now[3]) != 0) return;
+  if (std::equal(now, now + 4, v.fittedBorders)) return;
+  FitWindowed(v);
+}
+
 void ToggleFullscreen() {
   SdlVideo& v = Video();
   if (v.window == nullptr) return;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(v.window));
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
   if ((SDL_GetWindowFlags(v.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
       SDL_WINDOW_FULLSCREEN_DESKTOP) {
     SDL_SetWindowFullscreen(v.window, 0);
-    SDL_SetWindowSize(v.window, v.width, v.height);
-    SDL_SetWindowPosition(v.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowResizable(v.window, SDL_TRUE);
+    FitWindowed(v);
+    v.refitPresents = kRefitPresents;
   } else {
+    // Without a window manager nobody acts on the full-screen request and the window would
+    // keep its size while the renderer letterboxes for the whole screen: cover it first.
+    v.refitPresents = 0;
+    SDL_SetWindowResizable(v.window, SDL_FALSE);
+    SDL_SetWindowPosition(v.window, bounds.x, bounds.y);
+    SDL_SetWindowSize(v.window, bounds.w, bounds.h);
     SDL_SetWindowFullscreen(v.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
 }
@@ -277,6 +337,7 @@ void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
   if (v.texture == nullptr || pixels == nullptr || width != v.width || height != v.height) {
     return;
   }
+  sdl_backend::RefitWhenTheFrameChanged(v);
   SDL_UpdateTexture(v.texture, nullptr, pixels, pitch * static_cast<int>(sizeof(uint32_t)));
   SDL_RenderClear(v.renderer);   // the letterbox bars
   SDL_RenderCopy(v.renderer, v.texture, nullptr, nullptr);
