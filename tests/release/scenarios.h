@@ -1,8 +1,6 @@
 #pragma once
 // Scenarios the release tests share: a game lost in its first frame with a name entered, and the
 // click that starts a game from the menu.
-#include <zlib.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,19 +11,9 @@ namespace release_test {
 
 using namespace meta_test;
 
-inline const std::string kClickPlay = "@5 move 0 -60\n@6 press left\n@7 release left\n";
-
-inline uint32_t Crc(const std::string& bytes) {
-  return static_cast<uint32_t>(
-      crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
-
 // A resumed game without hit points, lost in its first frame with 4321 points.
 inline void PlantLostGame(const GameFolder& folder) {
-  const std::string masked = EncodeSaveFile({10, 0, 0, 0, 4321, 0, 0, 0, 1, 0, 0, 810, 4400, 5, 6, 0, -768,
-                                             1, 0, 512, 0, 500, 50, 10, 0});
-  WriteBytes(folder.Data("Save.dat"), masked);
-  WriteBytes(folder.Data("VarnexIcon.png"), ReadBytes(folder.Path("VarnexIcon.png")) + LittleEndianBytes(Crc(masked)));
+  PlantSave(folder, {10, 0, 0, 0, 4321, 0, 0, 0, 1, 0, 0, 810, 4400, 5, 6, 0, -768, 1, 0, 512, 0, 500, 50, 10, 0});
 }
 
 inline std::string OldHighscores() {
