@@ -82,42 +82,60 @@ def click():
     return normalise(_fade_edges(x, 0.0005, 0.005), -4)
 
 
+# Levels leave headroom for a busy fight at volume 100: a volley plays the shot sound up to three
+# times at once, and explosions, hits and the music come on top of it.
+
 def shot():
-    t = _t(0.22)
-    freq = 300 + 1500 * np.exp(-t * 22)
+    t = _t(0.2)
+    freq = 320 + 1500 * np.exp(-t * 24)
     phase = 2 * np.pi * np.cumsum(freq) / SR
     tone = np.sin(phase) + 0.35 * np.sin(3 * phase) + 0.15 * np.sin(5 * phase)
-    env = np.exp(-t * 16) * (1 - np.exp(-t * 2000))
+    env = np.exp(-t * 18) * (1 - np.exp(-t * 2000))
     rng = np.random.default_rng(2)
     noise = fft_filter(rng.standard_normal(t.size), SR, low=2000, high=8000, circular=False)
     x = tone * env * 0.8 + noise * np.exp(-t * 60) * 0.5
-    return normalise(_fade_edges(x, 0.001, 0.02), -3)
+    return normalise(_fade_edges(x, 0.001, 0.02), -16)
 
 
 def hit():
-    t = _t(0.35)
+    """The ship is hit: a bright metallic clang over a falling alarm chirp and a spray of sparks,
+    above the explosions' rumble and the music, with only a small knock underneath."""
+    t = _t(0.34)
     rng = np.random.default_rng(3)
-    thump_f = 150 * np.exp(-t * 8) + 55
-    thump = np.sin(2 * np.pi * np.cumsum(thump_f) / SR) * np.exp(-t * 14)
-    metal = sum(a * np.sin(2 * np.pi * f * t + p) * np.exp(-t * d)
-                for f, a, d, p in ((523, 0.35, 18, 0.1), (1247, 0.25, 24, 1.3), (1873, 0.2, 30, 2.1),
-                                   (2711, 0.12, 40, 0.7)))
-    crunch = fft_filter(rng.standard_normal(t.size), SR, low=300, high=3500, circular=False)
-    x = thump * 0.9 + metal * 0.6 + crunch * np.exp(-t * 35) * 0.6
-    return normalise(_fade_edges(x, 0.0005, 0.03), -3)
+    clang = sum(a * np.sin(2 * np.pi * f * t + p) * np.exp(-t * d)
+                for f, a, d, p in ((1480, 0.5, 14, 0.1), (2230, 0.45, 17, 1.3), (3170, 0.4, 22, 2.1),
+                                   (4610, 0.3, 28, 0.7), (6370, 0.2, 36, 2.6)))
+    chirp_f = 1250 + 1900 * np.exp(-t * 18)
+    ph = 2 * np.pi * np.cumsum(chirp_f) / SR
+    chirp = (np.sin(ph) + 0.3 * np.sin(2 * ph) + 0.15 * np.sin(3 * ph)) * np.exp(-t * 16)
+    sparks = fft_filter(rng.standard_normal(t.size), SR, low=2500, high=9000, circular=False) * np.exp(-t * 40)
+    knock_f = 140 * np.exp(-t * 12) + 70
+    knock = np.sin(2 * np.pi * np.cumsum(knock_f) / SR) * np.exp(-t * 30)
+    x = clang * 0.55 + chirp * 0.45 + sparks * 0.5 + knock * 0.3
+    return normalise(_fade_edges(x, 0.0005, 0.03), -7)
 
 
 def explosion():
+    """Boom with a crackle of debris in the 0.3-3 kHz band that carries on small speakers."""
     t = _t(1.6)
     rng = np.random.default_rng(4)
     noise = rng.standard_normal(t.size)
-    body = fft_filter(noise, SR, high=900, order=2, circular=False) * np.exp(-t * 3.2)
+    body = fft_filter(noise, SR, high=900, order=2, circular=False) * np.exp(-t * 3.6)
     crack = fft_filter(noise, SR, low=1500, high=7000, circular=False) * np.exp(-t * 28)
     rumble_f = 85 * np.exp(-t * 2.5) + 32
     rumble = np.sin(2 * np.pi * np.cumsum(rumble_f) / SR) * np.exp(-t * 3.0)
+    # Crackle: short bursts of band-limited noise, thinning out as the fireball dies.
+    pops = np.zeros(t.size)
+    times = np.sort(rng.exponential(0.28, 90))
+    for at in times[times < 1.3]:
+        i = int(at * SR)
+        n = int(rng.uniform(0.002, 0.007) * SR)
+        seg = rng.standard_normal(n) * np.hanning(n) * rng.uniform(0.4, 1.0)
+        pops[i:i + n] += seg[:max(0, min(n, t.size - i))]
+    crackle = fft_filter(pops, SR, low=300, high=3000, order=2, circular=False) * np.exp(-t * 1.5)
     x = body * 1.4 + crack * 0.5 + rumble * 0.8
-    x = np.tanh(x * 1.5)
-    return normalise(_fade_edges(x, 0.0005, 0.3), -2)
+    x = np.tanh(x * 1.3) + crackle * 2.2
+    return normalise(_fade_edges(x, 0.0005, 0.3), -8)
 
 
 def sounds(assets):
@@ -227,7 +245,7 @@ MOTIF = [(0, 76, 1.5), (1.5, 74, 0.5), (2, 72, 1), (3, 71, 1), (4, 69, 3), (7, 7
          (24, 74, 1.5), (25.5, 72, 0.5), (26, 71, 2), (28, 67, 2), (30, 71, 2)]
 
 
-def music(out_path):
+def music(out_path, preview=False):
     rng = np.random.default_rng(2026)
     pads = Mix()
     mix = Mix()
@@ -237,36 +255,40 @@ def music(out_path):
     snare_s = snare(rng)
 
     def section(bar):
-        if bar < 8:
-            return "intro"
+        # The loop opens on a two-bar pickup straight into the groove, so the wrap from the
+        # last bar keeps the beat going.
+        if bar < 2:
+            return "pickup"
         if bar < 16:
             return "groove"
         if bar < 32:
             return "main"
         if bar < 40:
             return "break"
-        if bar < 48:
-            return "main"
-        return "outro"
+        return "main"
 
-    # Pads: detuned saws, one chord every two bars, with overlapping release.
+    # Pads: detuned saws, one chord every two bars, with overlapping release. Each detuned voice
+    # sits at its own place in the stereo field, which makes the pad wide.
     for bar in range(0, BARS, 2):
         chord = chord_at(bar)
         dur = 2 * BAR + 1.0
         t = _t(dur)
         env = np.minimum(1, t / 0.8) * np.clip((dur - t) / 1.0, 0, 1)
-        sig = np.zeros_like(t)
-        for note in chord:
-            for det in (-0.006, 0.0, 0.007):
+        for det, pan in ((-0.006, -0.75), (0.0, 0.0), (0.007, 0.75)):
+            sig = np.zeros_like(t)
+            for note in chord:
                 sig += saw(midi(note), t, det)
-        sig += 0.8 * saw(midi(chord[0] - 12), t)
-        pads.add(bar * BAR, sig * env / 10.0, pan=0.0)
+            if det == 0.0:
+                sig += 0.8 * saw(midi(chord[0] - 12), t)
+            pads.add(bar * BAR, sig * env / 10.0, pan=pan)
     pad = fft_filter(pads.buf, SR, high=1400, order=2)
     # Slow stereo movement of the pad.
     tt = np.arange(N) / SR
-    wob = 0.15 * np.sin(2 * np.pi * tt / (8 * BAR))
+    wob = 0.2 * np.sin(2 * np.pi * tt / (8 * BAR))
     pad[:, 0] *= 1 + wob
     pad[:, 1] *= 1 - wob
+    # A few milliseconds between the sides spread the pad further (the roll wraps, like the rest).
+    pad[:, 1] = np.roll(pad[:, 1], int(0.017 * SR))
 
     for bar in range(BARS):
         sec = section(bar)
@@ -277,27 +299,28 @@ def music(out_path):
         for s in range(16):
             note = chord[pattern[s % 8]] + (12 if s >= 8 else 0) + 12
             vel = 0.55 if s % 4 == 0 else 0.4
-            if sec == "intro":
-                vel *= 0.7 * min(1.0, (bar + 1) / 6)
-            arps.add(t0 + s * BEAT / 4, pluck(midi(note), 0.3, bright=5, decay=9), pan=0.35 * math.sin(s),
+            arps.add(t0 + s * BEAT / 4, pluck(midi(note), 0.3, bright=5, decay=9), pan=0.7 * math.sin(s * 1.7),
                      gain=vel)
-        if sec != "intro":
-            for e in range(8):
-                if sec == "break" and e % 2:
-                    continue
-                root = 33 + (chord[0] - 33) % 12  # A1..G#2 keeps every root audible
-                note = root + (12 if e in (3, 7) else 0)
-                mix.add(t0 + e * BEAT / 2, bass_note(midi(note), BEAT / 2 * 0.95), gain=0.9)
-        if sec in ("groove", "main", "outro"):
+        for e in range(8):
+            if sec == "break" and e % 2:
+                continue
+            root = 33 + (chord[0] - 33) % 12  # A1..G#2 keeps every root audible
+            note = root + (12 if e in (3, 7) else 0)
+            mix.add(t0 + e * BEAT / 2, bass_note(midi(note), BEAT / 2 * 0.95), gain=0.9)
+        if sec in ("pickup", "groove", "main"):
             for b in range(4):
                 mix.add(t0 + b * BEAT, kick_s, gain=1.0)
-                mix.add(t0 + b * BEAT + BEAT / 2, hat_o if b == 3 else hat_s, pan=0.3, gain=0.35)
-            if sec != "groove":
+                mix.add(t0 + b * BEAT + BEAT / 2, hat_o if b == 3 else hat_s, pan=0.55, gain=0.35)
+            if sec == "main":
                 for b in (1, 3):
                     mix.add(t0 + b * BEAT, snare_s, pan=-0.05, gain=0.6)
             for s in range(16):
                 if s % 2:
-                    mix.add(t0 + s * BEAT / 4, hat_s, pan=-0.3, gain=0.15)
+                    mix.add(t0 + s * BEAT / 4, hat_s, pan=-0.55, gain=0.15)
+        if sec == "pickup" and bar == 1:
+            # Snare fill into the groove.
+            for k, b in enumerate((2.0, 2.5, 3.0, 3.25, 3.5, 3.75)):
+                mix.add(t0 + b * BEAT, snare_s, pan=-0.3 + 0.12 * k, gain=0.3 + 0.06 * k)
         if sec == "break" and bar >= 36:
             mix.add(t0, kick_s, gain=0.8)
             mix.add(t0 + 2 * BEAT, kick_s, gain=0.8)
@@ -311,10 +334,15 @@ def music(out_path):
     d = int(round(0.75 * BEAT * SR))
     arp_echo = arps.buf + 0.35 * np.roll(arps.buf[:, ::-1], d, axis=0) + 0.15 * np.roll(arps.buf, 2 * d, axis=0)
     arp_echo = fft_filter(arp_echo, SR, low=200, high=6000)
+    arp_echo[:, 0] = np.roll(arp_echo[:, 0], int(0.009 * SR))
     lead_echo = leads.buf + 0.3 * np.roll(leads.buf[:, ::-1], d, axis=0)
     lead_echo = fft_filter(lead_echo, SR, high=5000)
+    lead_echo[:, 1] = np.roll(lead_echo[:, 1], int(0.011 * SR))
 
     total = pad * 0.55 + arp_echo * 0.35 + mix.buf * 0.55 + lead_echo * 0.32
     total = np.tanh(total * 1.1)
-    total = normalise(total, -1.5)
+    # Peaks well below full scale: the effects of a busy fight are mixed on top of it.
+    total = normalise(total, -7.0)
+    if preview:
+        return total
     encode(total.astype(np.float32), out_path, 2, 105)

@@ -1,16 +1,26 @@
 #!/usr/bin/python3
 """Checks the generated art against the asset contract: names, sizes, modes, keyed edges, glyph
-metrics, sounds and the data folder. Prints every problem and exits 1 if there is any.
+metrics, sounds and the data folder, and what a player reads at a glance: glows inside their
+cells, shots that show which way they fly, the items' colours, the gauge frame's see-through
+field, the hit and explosion sounds, a busy fight's mix and the music loop. Prints every problem
+and exits 1 if there is any (77 when numpy or PIL is missing).
 
-Usage: check_assets.py [--root REPO]
+Usage: check_assets.py [--root REPO] [--figures]
 """
 import argparse
 import os
 import struct
+import subprocess
 import sys
+import tempfile
+import wave
 
-import numpy as np
-from PIL import Image
+try:
+    import numpy as np
+    from PIL import Image
+except ImportError as missing:  # the test run skips the check rather than fail on a bare machine
+    print("check_assets: %s (scripts/install-deps installs it): skipped" % missing)
+    sys.exit(77)
 
 KEY = (255, 0, 255)
 
@@ -225,6 +235,199 @@ def check_sounds(rep, assets, data):
             rep.fail("RT_Musik.ogg", "rate %d, length %.1f s" % (rate, secs))
 
 
+# ---- what a player must read at a glance -------------------------------------------------------
+
+# Pictures with a soft glow: the glow must fade to nothing inside the cell, or its cut edge shows
+# as a faint square or line on a bright backdrop.
+GLOW_PICTURES = (["shot_%d.png" % i for i in range(1, 8)] + ["item_%d.png" % i for i in range(1, 7)]
+                 + ["title_logo.png", "double_score_icon.png", "missile_icon.png", "spark.png",
+                    "big_explosion.png"])
+# Shot pictures that also fly turned half a turn as enemy shots.
+TURNED_SHOTS = ["shot_2.png", "shot_3.png", "shot_4.png"]
+
+
+def _rgba(assets, name):
+    return np.asarray(Image.open(os.path.join(assets, name)).convert("RGBA")).astype(np.float64) / 255.0
+
+
+def edge_alpha(a):
+    """Highest alpha (0..255) on the outermost rows and columns."""
+    return int(round(255 * max(a[0].max(), a[-1].max(), a[:, 0].max(), a[:, -1].max())))
+
+
+def half_turn_difference(px):
+    """Share of the alpha-weighted brightness that moves when the picture turns half a turn:
+    0 for a picture that looks the same both ways, 1 when nothing stays in place."""
+    w = px[..., 3] * (0.2126 * px[..., 0] + 0.7152 * px[..., 1] + 0.0722 * px[..., 2])
+    total = w.sum()
+    return 0.5 * np.abs(w - w[::-1, ::-1]).sum() / total if total > 0 else 0.0
+
+
+def brightness_centre_row(px):
+    w = px[..., 3] * px[..., :3].mean(axis=-1) ** 2
+    rows = np.arange(px.shape[0]) + 0.5
+    return (w.sum(axis=1) * rows).sum() / w.sum()
+
+
+def mean_colour(px):
+    a = px[..., 3]
+    return (px[..., :3] * a[..., None]).sum(axis=(0, 1)) / a.sum()
+
+
+def check_readability(rep, assets):
+    for name in GLOW_PICTURES:
+        path = os.path.join(assets, name)
+        if os.path.isfile(path):
+            e = edge_alpha(_rgba(assets, name)[..., 3])
+            if e > 0:
+                rep.fail(name, "glow cut by the cell: alpha %d on the outermost pixels" % e)
+    for name in TURNED_SHOTS:
+        px = _rgba(assets, name)
+        d = half_turn_difference(px)
+        if d < 0.35:
+            rep.fail(name, "turned half a turn it looks the same (%.2f of its brightness moves)" % d)
+        centre = brightness_centre_row(px)
+        if centre > px.shape[0] / 2 - 1.5:
+            rep.fail(name, "its bright head is not at the top (brightness centre at row %.1f)" % centre)
+    # The boss's homing shot is the biggest threat: it must outweigh every volley shot.
+    def weight(n):
+        px = _rgba(assets, n)
+        return (px[..., 3] * px[..., :3].max(axis=-1)).sum()
+    boss = weight("shot_1.png")
+    for name in TURNED_SHOTS:
+        if boss < 1.2 * weight(name):
+            rep.fail("shot_1.png", "not clearly bigger and brighter than %s" % name)
+    # Penalties share a hostile red; good items each have their own colour.
+    for name in ("item_4.png", "item_5.png"):
+        r, g, b = mean_colour(_rgba(assets, name))
+        if not (r > 1.4 * g and r > 1.4 * b):
+            rep.fail(name, "a penalty that does not read red (mean colour %.2f %.2f %.2f)" % (r, g, b))
+    good = {n: mean_colour(_rgba(assets, n)) for n in ("item_1.png", "item_2.png", "item_3.png", "item_6.png")}
+    names = sorted(good)
+    for i, m in enumerate(names):
+        for n in names[i + 1:]:
+            if np.abs(good[m] - good[n]).sum() < 0.25:
+                rep.fail(m, "looks like %s (mean colours %s and %s)" % (n, np.round(good[m], 2), np.round(good[n], 2)))
+    # The gauge frame's field must show what flies behind it.
+    a = _rgba(assets, "gauge_frame.png")[..., 3]
+    solid = (a > 200 / 255).mean()
+    if solid > 0.15:
+        rep.fail("gauge_frame.png", "%.0f %% of its pixels are nearly opaque" % (100 * solid))
+
+
+# ---- sounds as they are heard ----------------------------------------------------------------
+
+def decode_ogg(path):
+    """float array (n, channels) in -1..1, with oggdec (vorbis-tools)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "out.wav")
+        subprocess.run(["oggdec", "-Q", "-o", wav, path], check=True)
+        with wave.open(wav, "rb") as w:
+            n, ch = w.getnframes(), w.getnchannels()
+            pcm = np.frombuffer(w.readframes(n), "<i2").reshape(-1, ch)
+    return pcm.astype(np.float64) / 32768.0
+
+
+def band_share(x, rate, lo, hi, seconds=0.1):
+    """Share of the energy of the first seconds of x between lo and hi Hz."""
+    seg = x[:int(seconds * rate)]
+    if seg.ndim == 2:
+        seg = seg.mean(axis=1)
+    spec = np.abs(np.fft.rfft(seg)) ** 2
+    f = np.fft.rfftfreq(seg.size, 1 / rate)
+    return spec[(f >= lo) & (f < hi)].sum() / spec.sum()
+
+
+RATE = 44100
+FPS = 60
+
+
+def pan_gains(pan):
+    """Left and right gains of the engine's pan -100..100 as the mixer applies them: the far side
+    is attenuated by 10000 - 2000 log10(1000 (100 - |pan|)) hundredths of a dB."""
+    m = min(abs(int(pan)), 100)
+    if m == 0:
+        return 1.0, 1.0
+    t = 10000 if m == 100 else 2000 * np.log10(1000.0 * (100 - m))
+    far = np.round(255 * 10 ** (-(10000 - t) / 2000)) / 255
+    return (far, 1.0) if pan > 0 else (1.0, far)
+
+
+def busy_scene(sounds, music, start_s, seconds=20.0, seed=6):
+    """Stereo mix of a busy level-6 fight as the mixer makes it with every volume at 100: each
+    sound at full gain with the pan of where it happens, summed with the music and not clipped.
+    The player fires a three-shot volley every 12 frames as it sweeps the field, an enemy bursts about once a
+    second (sometimes two at once: a volley and a missile), the ship is hit about every 1.5 s."""
+    rng = np.random.default_rng(seed)
+    n = int(seconds * RATE)
+    start = int(start_s * RATE)
+    idx = (start + np.arange(n)) % music.shape[0]
+    out = music[idx].copy()
+
+    def add(frame, snd, x):
+        at = int(frame * RATE / FPS)
+        take = min(snd.shape[0], n - at)
+        if take > 0:
+            left, right = pan_gains(round(x * 150 / 1024 - 75))
+            out[at:at + take, 0] += snd[:take, 0] * left
+            out[at:at + take, 1] += snd[:take, -1] * right
+
+    frames = int(seconds * FPS)
+    ship = lambda f: 512 + 300 * np.sin(f / 90.0)
+    for f in range(0, frames, 12):
+        for _ in range(3):  # from level 3 on a volley is three shots, each with its sound
+            add(f, sounds["shot.ogg"], ship(f))
+    f = int(rng.integers(0, 30))
+    while f < frames:
+        add(f, sounds["explosion.ogg"], rng.uniform(100, 924))
+        if rng.random() < 0.2:
+            add(f + int(rng.integers(0, 6)), sounds["explosion.ogg"], rng.uniform(100, 924))
+        f += int(rng.integers(30, 90))
+    f = int(rng.integers(0, 60))
+    while f < frames:
+        add(f, sounds["hit.ogg"], ship(f))
+        f += int(rng.integers(50, 130))
+    return out
+
+
+def loop_wrap_rms_db(music, seconds=8.0):
+    """RMS (dBFS) of the last and the first seconds of the loop: what is heard across the wrap."""
+    k = int(seconds * RATE)
+    rms = lambda s: 20 * np.log10(np.sqrt(np.mean(s ** 2)) + 1e-12)
+    return rms(music[-k:]), rms(music[:k])
+
+
+def check_mix(rep, assets, data):
+    try:
+        sounds = {n: decode_ogg(os.path.join(assets, n)) for n in SOUNDS}
+        music = decode_ogg(os.path.join(data, "Varnex Data", "RT_Musik.ogg"))
+    except (OSError, subprocess.CalledProcessError) as e:
+        rep.fail("sounds", "cannot decode with oggdec: %s" % e)
+        return
+    bright = band_share(sounds["hit.ogg"], RATE, 1200, 9600)
+    if bright < 0.5:
+        rep.fail("hit.ogg", "only %.0f %% of its first 100 ms lie between 1.2 and 9.6 kHz" % (100 * bright))
+    crackle = band_share(sounds["explosion.ogg"], RATE, 300, 3000, seconds=0.4)
+    if crackle < 0.2:
+        rep.fail("explosion.ogg", "only %.0f %% of its first 400 ms lie between 0.3 and 3 kHz" % (100 * crackle))
+    # Headroom: the loudest stretches of the music under a busy fight must not clip.
+    step = 4.0
+    peak = max(np.abs(busy_scene(sounds, music, s)).max()
+               for s in np.arange(0, music.shape[0] / RATE, step * 5))
+    if peak >= 0.97:
+        rep.fail("mix", "busy play at volume 100 peaks at %.2f (clipping at 1.0)" % peak)
+    last, first = loop_wrap_rms_db(music)
+    if abs(last - first) > 4.0:
+        rep.fail("RT_Musik.ogg", "the loop jumps from %.1f to %.1f dB RMS at the wrap" % (last, first))
+    if music.shape[1] == 2:
+        corr = np.corrcoef(music[:, 0], music[:, 1])[0, 1]
+        if corr > 0.95:
+            rep.fail("RT_Musik.ogg", "nearly mono: left/right correlation %.3f" % corr)
+    return {"hit bright share": bright, "explosion 0.3-3 kHz share": crackle, "busy mix peak": peak,
+            "loop end/start dB": (round(last, 1), round(first, 1)),
+            "stereo correlation": corr if music.shape[1] == 2 else 1.0}
+
+
 def check_data(rep, data):
     folder = os.path.join(data, "Varnex Data")
     for i in range(8):
@@ -260,6 +463,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
     ap.add_argument("--root", default=os.path.normpath(os.path.join(here, "..", "..")))
+    ap.add_argument("--figures", action="store_true", help="print the measured sound figures")
     args = ap.parse_args()
     assets = os.path.join(args.root, "assets")
     data = os.path.join(args.root, "data")
@@ -268,6 +472,11 @@ def main():
     check_glyphs(rep, assets)
     check_sounds(rep, assets, data)
     check_data(rep, data)
+    check_readability(rep, assets)
+    figures = check_mix(rep, assets, data)
+    if args.figures and figures:
+        for k, v in figures.items():
+            print("%s: %s" % (k, v))
     pngs = [f for f in os.listdir(assets) if f.endswith(".png")] if os.path.isdir(assets) else []
     expected = {n for n, *_ in CATALOGUE} | {g for g, _ in GLYPHS}
     for extra in sorted(set(pngs) - expected):

@@ -31,19 +31,60 @@ def _ramp(t, stops):
     return out
 
 
-def bolt(rx, ry, core, mid, outer, glow_strength, tail=1.0):
-    """16x16 energy bolt pointing up: a bright elongated core inside a coloured glow."""
+def _window(dist, radius, soft=1.5):
+    """1 inside radius - soft, falling smoothly to 0 at radius: keeps a glow round and whole."""
+    u = np.clip((radius - dist) / soft, 0, 1)
+    return u * u * (3 - 2 * u)
+
+
+def comet(half_width, tip, head, end, core, mid, outer, glow_strength, glow_radius):
+    """16x16 shot flying up: a pointed white-hot head with a round glow and a tail that narrows
+    and fades behind it, so the same picture turned half a turn plainly flies the other way."""
     w = h = 16
-    dx, dy = _grid(w, h, 8, 8.5)
-    # Teardrop: rounder at the head (top), tapering towards the tail.
-    taper = np.where(dy > 0, 1.0 + dy / (ry * 1.2) * tail, 1.0)
-    d = np.sqrt((dx * taper / rx) ** 2 + (dy / ry) ** 2)
-    body = np.clip((1.0 - d) * 3.0, 0, 1)
-    halo = np.exp(-(d ** 2) / 2.6) * glow_strength
-    col = _ramp(np.clip(d, 0, 1.8) / 1.8, [(0, core), (0.12, core), (0.4, mid), (1, outer)])
-    edge = np.clip((7.8 - np.maximum(np.abs(dx), np.abs(dy))) / 1.5, 0, 1)
-    alpha = np.clip(np.maximum(body, halo), 0, 1) * edge
-    return _rgba_from(alpha, col)
+    dx, dy = _grid(w, h, 8, 0)
+    y = dy
+    ax = np.abs(dx)
+    # Half width along the shot: a pointed nose up to the head, then a tapering tail.
+    nose = np.clip((y - tip) / (head - tip), 0, 1) ** 0.75
+    tail_u = np.clip((y - head) / (end - head), 0, 1)
+    hw = np.where(y < head, half_width * nose, half_width * (1 - tail_u) ** 0.9)
+    hw = np.where(y < tip, 0.0, hw)
+    body = np.clip((hw - ax) * 1.6 + 0.5, 0, 1) * (hw > 0.05)
+    # Brightness: full at the head, fading down the tail.
+    fade = np.where(y < head, 1.0, (1 - tail_u) ** 1.4)
+    body = body * np.clip(fade * 1.3, 0, 1)
+    # Colour from the axis outwards and from the head down the tail.
+    across = np.clip(ax / np.maximum(hw, 0.3), 0, 1.5)
+    heat = np.clip(1.0 - 0.55 * across - 0.75 * tail_u, 0, 1)
+    col = _ramp(heat, [(0, outer), (0.35, mid), (0.7, core), (1, core)])
+    # Round glow about the head, ending inside the cell; a faint one along the tail.
+    rh = np.sqrt(dx * dx + (y - head) ** 2)
+    halo = (1 - np.clip(rh / glow_radius, 0, 1)) ** 2 * glow_strength
+    trail = (np.clip(1 - ax / (hw + 2.2), 0, 1) * (1 - tail_u) ** 2 * (y > head) * 0.45 * glow_strength)
+    glow = np.maximum(halo, trail)
+    glow_col = np.broadcast_to(np.array(mid, np.float32), col.shape)
+    lay = _rgba_from(np.clip(glow, 0, 1), glow_col)
+    lay = over(_rgba_from(np.clip(body, 0, 1), col), lay)
+    r = np.sqrt(dx * dx + (y - 8) ** 2)
+    return lay * _window(r, 7.9, 1.2)[..., None]
+
+
+def plasma_mine(core, hot, rim, glow, seed=1, spikes=8):
+    """16x16 boss shot: a big spiked plasma ball with a dark rim, the largest thing that falls."""
+    w = h = 16
+    dx, dy = _grid(w, h, 8, 8)
+    r = np.sqrt(dx * dx + dy * dy)
+    ang = np.arctan2(dy, dx)
+    reach = 4.3 + 2.5 * np.maximum(0, np.cos(ang * spikes / 2)) ** 4 \
+        + 0.8 * np.maximum(0, np.cos(ang * spikes / 2 + math.pi / 2)) ** 6
+    body = np.clip((reach - r) * 1.4 + 0.5, 0, 1)
+    t = np.clip(r / reach, 0, 1)
+    col = _ramp(1 - t, [(0, (rim[0] * 0.35, rim[1] * 0.35, rim[2] * 0.35)), (0.18, rim), (0.5, hot),
+                        (0.8, core), (1, (1, 1, 1))])
+    halo = (1 - np.clip(r / 7.6, 0, 1)) ** 1.6 * 0.85
+    lay = _rgba_from(halo, np.broadcast_to(np.array(glow, np.float32), col.shape))
+    lay = over(_rgba_from(body, col), lay)
+    return lay * _window(r, 7.9, 1.2)[..., None]
 
 
 def orb(palette, seed, swirl=3):
@@ -104,59 +145,98 @@ def spark(seed=11):
     return _rgba_from(alpha, col)
 
 
-def missile_icon():
-    s = surface(32, 32)
-    c = context(s)
-    poly(c, [(16, 26), (13, 31), (19, 31)])
-    c.set_source(linear(0, 26, 0, 31, [(0, rgb("#fff0a0")), (1, rgb("#ff5010", 0.0))]))
-    c.fill()
+def _rocket(c, cx, nose, length, half):
+    """Rocket body pointing up: red nose cone, steel body, two red fins, dark outline."""
+    base = nose + length
     for sgn in (-1, 1):  # fins
-        poly(c, [(16 + sgn * 3, 17), (16 + sgn * 8, 24), (16 + sgn * 8, 27), (16 + sgn * 3, 25)])
-        c.set_source(linear(8, 0, 24, 0, [(0, rgb("#801010")), (0.5, rgb("#ff4a30")), (1, rgb("#801010"))]))
+        poly(c, [(cx + sgn * half * 0.8, base - length * 0.42), (cx + sgn * half * 2.3, base - length * 0.08),
+                 (cx + sgn * half * 2.3, base + length * 0.06), (cx + sgn * half * 0.8, base - length * 0.02)])
+        c.set_source(linear(cx - half * 2.3, 0, cx + half * 2.3, 0,
+                            [(0, rgb("#801010")), (0.5, rgb("#ff4a30")), (1, rgb("#801010"))]))
         c.fill_preserve()
         c.set_source_rgba(0.02, 0.02, 0.05, 1)
         c.set_line_width(1.0)
         c.stroke()
-    c.move_to(16, 2)
-    c.curve_to(20, 6, 19.5, 10, 19.5, 12)
-    c.line_to(19.5, 26)
-    c.line_to(12.5, 26)
-    c.line_to(12.5, 12)
-    c.curve_to(12.5, 10, 12, 6, 16, 2)
+    shoulder = nose + length * 0.42
+    c.move_to(cx, nose)
+    c.curve_to(cx + half * 1.1, nose + length * 0.17, cx + half, shoulder - length * 0.08, cx + half, shoulder)
+    c.line_to(cx + half, base)
+    c.line_to(cx - half, base)
+    c.line_to(cx - half, shoulder)
+    c.curve_to(cx - half, shoulder - length * 0.08, cx - half * 1.1, nose + length * 0.17, cx, nose)
     c.close_path()
-    c.set_source(linear(12, 0, 20, 0, [(0, rgb("#6d7688")), (0.35, rgb("#f4f8ff")), (1, rgb("#4a5264"))]))
+    c.set_source(linear(cx - half, 0, cx + half, 0, [(0, rgb("#6d7688")), (0.35, rgb("#f4f8ff")), (1, rgb("#4a5264"))]))
     c.fill_preserve()
     c.set_source_rgba(0.02, 0.02, 0.05, 1)
     c.set_line_width(1.2)
     c.stroke()
-    c.move_to(16, 2)
-    c.curve_to(19, 5, 19.3, 7.5, 19.5, 9)
-    c.line_to(12.5, 9)
-    c.curve_to(12.7, 7.5, 13, 5, 16, 2)
+    # Nose cone.
+    cone = nose + length * 0.3
+    c.move_to(cx, nose)
+    c.curve_to(cx + half * 0.95, nose + length * 0.14, cx + half * 0.98, cone - length * 0.06, cx + half, cone)
+    c.line_to(cx - half, cone)
+    c.curve_to(cx - half * 0.98, cone - length * 0.06, cx - half * 0.95, nose + length * 0.14, cx, nose)
     c.close_path()
-    c.set_source_rgb(0.95, 0.25, 0.15)
+    c.set_source(linear(cx - half, 0, cx + half, 0, [(0, rgb("#a01808")), (0.4, rgb("#ff6a48")), (1, rgb("#801008"))]))
     c.fill()
-    lay = layer_from_surface(s)
-    flame = np.zeros((32, 32), np.float32)
-    flame[26:31, 14:18] = 1
-    return add_glow(lay, flame, (1.0, 0.55, 0.1), 2.0, 0.9)
+    # Nozzle.
+    c.rectangle(cx - half * 0.6, base, half * 1.2, 1.6)
+    c.set_source_rgb(0.18, 0.19, 0.24)
+    c.fill()
+    return base + 1.6
+
+
+def _flame(top, cx, length, width, strength):
+    """Exhaust flame below a nozzle as a premultiplied layer: white-hot at the nozzle, orange, then
+    fading red; its glow stays round and ends inside the 32x32 cell."""
+    dx, dy = _grid(32, 32, cx, top)
+    u = np.clip(dy / length, 0, 1)
+    hw = width * (1 - u) ** 0.7 * (dy > -0.5)
+    body = np.clip((hw - np.abs(dx)) * 1.5 + 0.5, 0, 1) * (dy > -0.5) * (dy < length)
+    body *= np.clip((1 - u) * 1.6, 0, 1) * strength
+    heat = np.clip(1 - u * 1.2 - np.abs(dx) / np.maximum(hw, 0.5) * 0.4, 0, 1)
+    col = _ramp(heat, [(0, (0.8, 0.12, 0.03)), (0.4, (1.0, 0.5, 0.08)), (0.75, (1.0, 0.9, 0.5)), (1, (1, 1, 0.95))])
+    r = np.sqrt(dx * dx + (dy - length * 0.3) ** 2)
+    halo = (1 - np.clip(r / (length * 0.75 + 2.5), 0, 1)) ** 2 * 0.75 * strength
+    lay = _rgba_from(halo, np.broadcast_to(np.array((1.0, 0.45, 0.08), np.float32), col.shape))
+    return over(_rgba_from(np.clip(body, 0, 1), col), lay)
+
+
+def _rocket_picture(nose, length, half, flame_len, flame_w, strength):
+    s = surface(32, 32)
+    c = context(s)
+    nozzle = _rocket(c, 16, nose, length, half)
+    dx, dy = _grid(32, 32, 16, 16)
+    flame = _flame(nozzle - 0.5, 16, flame_len, flame_w, strength)
+    flame *= _window(np.sqrt(dx * dx + dy * dy), 15.4, 2.5)[..., None]
+    return over(layer_from_surface(s), flame)
+
+
+def missile_icon():
+    """The stock icon: the rocket at rest, a short flame."""
+    return _rocket_picture(2.2, 20.5, 3.6, 6.5, 2.4, 0.9)
+
+
+def missile():
+    """The missile in flight: the same rocket, smaller, on a long bright flame."""
+    return _rocket_picture(2.2, 16.5, 3.1, 11.5, 2.8, 1.0)
 
 
 # ---- items -----------------------------------------------------------------------------------
 
 def _capsule(c, colour, rim=(0.75, 0.8, 0.9)):
-    """Round item shell (radius 27) filled with glassy colour."""
-    c.arc(32, 32, 27, 0, 2 * math.pi)
-    c.set_source(radial(32, 32, 2, 27, [(0, (*[min(1, v * 1.6 + 0.2) for v in colour], 0.95)),
+    """Round item shell (radius 26) filled with glassy colour."""
+    c.arc(32, 32, 26, 0, 2 * math.pi)
+    c.set_source(radial(32, 32, 2, 26, [(0, (*[min(1, v * 1.6 + 0.2) for v in colour], 0.95)),
                                          (0.65, (*colour, 0.9)),
                                          (1, (*[v * 0.35 for v in colour], 0.95))], fx=26, fy=24))
     c.fill()
-    c.arc(32, 32, 27, 0, 2 * math.pi)
-    c.set_source(linear(0, 5, 0, 59, [(0, (*rim, 1)), (0.5, (rim[0] * 0.4, rim[1] * 0.4, rim[2] * 0.5, 1)),
+    c.arc(32, 32, 26, 0, 2 * math.pi)
+    c.set_source(linear(0, 6, 0, 58, [(0, (*rim, 1)), (0.5, (rim[0] * 0.4, rim[1] * 0.4, rim[2] * 0.5, 1)),
                                        (1, (*rim, 1))]))
     c.set_line_width(3.0)
     c.stroke()
-    c.arc(32, 32, 29, 0, 2 * math.pi)
+    c.arc(32, 32, 27.9, 0, 2 * math.pi)
     c.set_source_rgba(0.02, 0.03, 0.06, 1)
     c.set_line_width(1.2)
     c.stroke()
@@ -199,9 +279,12 @@ def _star(c, cx, cy, r_out, r_in, points=5, rot=-math.pi / 2):
     poly(c, pts)
 
 
-def _finish(s, glow_colour, strength=0.8):
+def _finish(s, glow_colour, strength=0.8, radius=2.2):
+    """Adds the item's glow and fades it out round before the 64x64 cell's edge."""
     lay = layer_from_surface(s)
-    return add_glow(lay, lay[..., 3], glow_colour, 2.5, strength)
+    lay = add_glow(lay, lay[..., 3], glow_colour, radius, strength)
+    dx, dy = _grid(64, 64, 32, 32)
+    return lay * _window(np.sqrt(dx * dx + dy * dy), 31.8, 3.2)[..., None]
 
 
 def item_points():
@@ -231,12 +314,12 @@ def item_double():
 def double_score_icon():
     s = surface(64, 64)
     c = context(s)
-    pts = [(32 + 29 * math.cos(a), 32 + 29 * math.sin(a)) for a in
+    pts = [(32 + 27 * math.cos(a), 32 + 27 * math.sin(a)) for a in
            [math.pi / 6 + k * math.pi / 3 for k in range(6)]]
     poly(c, pts)
-    c.set_source(radial(32, 32, 2, 29, [(0, rgb("#5a3a08")), (1, rgb("#1a0c02"))]))
+    c.set_source(radial(32, 32, 2, 27, [(0, rgb("#5a3a08")), (1, rgb("#1a0c02"))]))
     c.fill_preserve()
-    c.set_source(linear(0, 3, 0, 61, [(0, rgb("#fff0b0")), (0.5, rgb("#d08a10")), (1, rgb("#ffe080"))]))
+    c.set_source(linear(0, 5, 0, 59, [(0, rgb("#fff0b0")), (0.5, rgb("#d08a10")), (1, rgb("#ffe080"))]))
     c.set_line_width(3.0)
     c.stroke()
     _label(c, "x2", 30, 32, 43, GOLD_TEXT, lw=3.5)
@@ -265,22 +348,28 @@ def item_shield():
     return _finish(s, (0.3, 0.85, 1.0))
 
 
-def _mine(c, base, spikes, spike_len, stops):
+# Penalties share one hostile palette: blackened steel spikes with red-hot tips, a glowing red
+# core, white figures and a red glow. Good items are glassy capsules of their own colour.
+PENALTY_TEXT = [(0, rgb("#ffffff")), (1, rgb("#ffc4b4"))]
+
+
+def _mine(c, spikes, spike_len, core_r):
     """Spiked mine: reads as something to avoid."""
     pts = []
     for k in range(spikes * 2):
-        r = 29 if k % 2 == 0 else 29 - spike_len
+        r = 27.5 if k % 2 == 0 else 27.5 - spike_len
         a = -math.pi / 2 + k * math.pi / spikes
         pts.append((32 + math.cos(a) * r, 32 + math.sin(a) * r))
     poly(c, pts)
-    c.set_source(radial(32, 32, 2, 29, stops, fx=27, fy=25))
+    c.set_source(radial(32, 32, 2, 27.5, [(0, rgb("#5a5e6a")), (0.55, rgb("#2a2c34")), (0.8, rgb("#3a1410")),
+                                           (1, rgb("#ff3a18"))], fx=27, fy=25))
     c.fill_preserve()
     c.set_source_rgba(0.02, 0.0, 0.0, 1)
     c.set_line_width(1.4)
     c.stroke()
-    c.arc(32, 32, 17, 0, 2 * math.pi)
-    c.set_source(radial(32, 32, 2, 17, [(0, (*[min(1, v * 1.4) for v in base], 1)),
-                                         (1, (*[v * 0.35 for v in base], 1))], fx=28, fy=27))
+    c.arc(32, 32, core_r, 0, 2 * math.pi)
+    c.set_source(radial(32, 32, 2, core_r, [(0, rgb("#ff6a48")), (0.55, rgb("#d01808")), (1, rgb("#4a0402"))],
+                        fx=28, fy=27))
     c.fill_preserve()
     c.set_source_rgba(0.02, 0.0, 0.0, 1)
     c.stroke()
@@ -289,56 +378,73 @@ def _mine(c, base, spikes, spike_len, stops):
 def item_minus5():
     s = surface(64, 64)
     c = context(s)
-    _mine(c, (0.75, 0.1, 0.06), 10, 9, [(0, rgb("#b0b4c0")), (0.6, rgb("#5a5e6a")), (1, rgb("#24262e"))])
-    _label(c, "-5", 19, 32, 39, RED_TEXT, outline=(1, 0.95, 0.9, 1), lw=3.0)
-    lay = layer_from_surface(s)
-    return add_glow(lay, lay[..., 3], (1.0, 0.15, 0.05), 2.5, 0.8)
+    _mine(c, 10, 8, 16)
+    _label(c, "-5", 19, 32, 39, PENALTY_TEXT, outline=(0.18, 0.0, 0.0, 1), lw=3.5)
+    return _finish(s, (1.0, 0.12, 0.04), 0.85)
 
 
 def item_minus10():
     s = surface(64, 64)
     c = context(s)
-    _mine(c, (0.35, 0.5, 0.05), 8, 11, [(0, rgb("#6a7040")), (0.6, rgb("#2c3018")), (1, rgb("#0e1008"))])
-    # Hazard ring.
-    for k in range(12):
-        a0 = k * math.pi / 6
-        c.arc(32, 32, 19.5, a0, a0 + math.pi / 12)
-        c.set_source_rgb(1.0, 0.85, 0.1)
-        c.set_line_width(3)
-        c.stroke()
-    _label(c, "-10", 16, 32, 38, [(0, rgb("#f0ffb0")), (1, rgb("#8ad010"))], outline=(0.02, 0.03, 0.0, 1))
-    lay = layer_from_surface(s)
-    return add_glow(lay, lay[..., 3], (0.6, 1.0, 0.1), 3.0, 0.7)
+    _mine(c, 8, 11, 18)
+    # Warning lights round the core: the bigger penalty looks angrier.
+    for k in range(8):
+        a = math.pi / 8 + k * math.pi / 4
+        x, y = 32 + math.cos(a) * 21.5, 32 + math.sin(a) * 21.5
+        c.arc(x, y, 1.8, 0, 2 * math.pi)
+        c.set_source(radial(x, y, 0, 1.8, [(0, rgb("#fff0c0")), (1, rgb("#ff5020"))]))
+        c.fill()
+    _label(c, "-10", 16, 32, 38, PENALTY_TEXT, outline=(0.18, 0.0, 0.0, 1), lw=3.5)
+    return _finish(s, (1.0, 0.12, 0.04), 0.95)
 
 
 def item_reflector():
+    """A chrome mirror tile (a diamond, not a disc) with the amber bounce arrow."""
     s = surface(64, 64)
     c = context(s)
-    _capsule(c, (0.6, 0.32, 0.02), rim=(1.0, 0.8, 0.4))
-    # Mirror plate.
-    c.save()
-    c.translate(32, 42)
-    c.scale(17, 5)
-    c.arc(0, 0, 1, 0, 2 * math.pi)
-    c.restore()
-    c.set_source(linear(15, 0, 49, 0, [(0, rgb("#b06a10")), (0.5, rgb("#fff4c8")), (1, rgb("#b06a10"))]))
-    c.fill()
-    # Incoming and bounced arrow.
+    def diamond(r, rc):
+        pts = [(32, 32 - r), (32 + r, 32), (32, 32 + r), (32 - r, 32)]
+        c.new_path()
+        for i in range(4):
+            p0, p1, p2 = pts[i - 1], pts[i], pts[(i + 1) % 4]
+            a = (p1[0] + (p0[0] - p1[0]) * rc / r, p1[1] + (p0[1] - p1[1]) * rc / r)
+            b = (p1[0] + (p2[0] - p1[0]) * rc / r, p1[1] + (p2[1] - p1[1]) * rc / r)
+            c.line_to(*a) if i else c.move_to(*a)
+            c.curve_to(p1[0], p1[1], p1[0], p1[1], *b)
+        c.close_path()
+    diamond(28.5, 6)
+    c.set_source(linear(10, 8, 54, 56, [(0, rgb("#f4f8ff")), (0.35, rgb("#9aa6ba")), (0.55, rgb("#e8eefa")),
+                                          (0.8, rgb("#5a6478")), (1, rgb("#c8d2e4"))]))
+    c.fill_preserve()
+    c.set_source_rgba(0.02, 0.03, 0.06, 1)
+    c.set_line_width(1.4)
+    c.stroke()
+    diamond(23, 5)
+    c.set_source(linear(0, 10, 0, 54, [(0, rgb("#2a3a56")), (0.5, rgb("#6a88b0")), (1, rgb("#1a2640"))]))
+    c.fill_preserve()
+    c.set_source_rgba(0.85, 0.92, 1.0, 0.9)
+    c.set_line_width(1.2)
+    c.stroke()
+    # Mirror line and the incoming, bounced arrow.
+    c.move_to(19, 41)
+    c.line_to(45, 41)
+    c.set_source_rgb(0.92, 0.97, 1.0)
+    c.set_line_width(2.0)
+    c.stroke()
     c.set_line_cap(cairo.LINE_CAP_ROUND)
     c.set_line_join(cairo.LINE_JOIN_ROUND)
-    for lw, col in ((5.5, (0.1, 0.04, 0.0, 1)), (2.8, (1, 1, 1, 1))):
-        c.move_to(20, 14)
-        c.line_to(32, 37)
-        c.line_to(44, 14)
+    for lw, col in ((5.5, (0.1, 0.04, 0.0, 1)), (2.8, (1.0, 0.72, 0.15, 1))):
+        c.move_to(22, 19)
+        c.line_to(32, 39)
+        c.line_to(42, 19)
         c.set_source_rgba(*col)
         c.set_line_width(lw)
         c.stroke()
-        poly(c, [(44, 12), (46.5, 21), (39, 17)])
+        poly(c, [(42.5, 16.5), (44.5, 25), (37.5, 21)])
         c.set_line_width(lw - 1)
         c.stroke_preserve()
         c.fill()
-    _gloss(c)
-    return _finish(s, (1.0, 0.65, 0.1))
+    return _finish(s, (0.75, 0.88, 1.0), 0.8)
 
 
 def bubble(rim, inner, seed, hexes=False):

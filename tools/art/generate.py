@@ -36,7 +36,6 @@ DEFAULT_SETTINGS = (
 
 ORB_GREEN = [(0, (0.05, 0.35, 0.05)), (0.5, (0.3, 1.0, 0.3)), (0.8, (0.8, 1.0, 0.6)), (1, (1, 1, 1))]
 ORB_VIOLET = [(0, (0.25, 0.05, 0.45)), (0.5, (0.65, 0.3, 1.0)), (0.8, (0.9, 0.7, 1.0)), (1, (1, 1, 1))]
-ORB_FIRE = [(0, (0.45, 0.08, 0.02)), (0.5, (1.0, 0.45, 0.08)), (0.8, (1.0, 0.85, 0.4)), (1, (1, 1, 1))]
 
 
 def pictures(assets):
@@ -59,15 +58,16 @@ def pictures(assets):
     rgba("gauge_frame.png", ui.gauge_frame())
     rgba("shield_bar.png", ui.shield_bar())
     rgba("score_label.png", ui.score_label())
-    # Shot pictures 4, 3, 2 are the player's volleys of rising strength; 1 is the boss's round
-    # plasma shot, which also flies turned round when reflected.
-    rgba("shot_1.png", effects.bolt(4.6, 4.6, (1, 1, 1), (1.0, 0.45, 0.85), (0.6, 0.05, 0.35), 0.9, 0.0))
-    rgba("shot_2.png", effects.bolt(4.4, 7.6, (1, 1, 0.9), (1.0, 0.6, 0.1), (0.9, 0.15, 0.02), 0.85))
-    rgba("shot_3.png", effects.bolt(3.5, 7.3, (1, 1, 0.9), (0.55, 1.0, 0.3), (0.1, 0.6, 0.1), 0.7))
-    rgba("shot_4.png", effects.bolt(2.7, 6.8, (1, 1, 1), (0.5, 0.9, 1.0), (0.1, 0.4, 0.9), 0.55))
+    # Shot pictures 4, 3, 2 are the player's volleys of rising strength, and turned half a turn
+    # the enemies' shots: a pointed head and a fading tail tell which way each one flies.
+    # 1 is the boss's homing shot, the strongest in the game; 7 is the player's missile.
+    rgba("shot_1.png", effects.plasma_mine((1, 0.95, 0.7), (1.0, 0.2, 0.35), (0.75, 0.0, 0.18), (1.0, 0.1, 0.3)))
+    rgba("shot_2.png", effects.comet(3.3, 0.8, 5.0, 15.2, (1, 1, 0.85), (1.0, 0.55, 0.1), (0.85, 0.12, 0.02), 0.9, 4.6))
+    rgba("shot_3.png", effects.comet(2.8, 1.0, 5.0, 14.6, (1, 1, 0.9), (0.5, 1.0, 0.3), (0.05, 0.55, 0.1), 0.8, 4.4))
+    rgba("shot_4.png", effects.comet(2.3, 1.2, 5.0, 14.0, (1, 1, 1), (0.45, 0.85, 1.0), (0.1, 0.35, 0.95), 0.7, 4.2))
     rgba("shot_5.png", effects.orb(ORB_GREEN, 5))
     rgba("shot_6.png", effects.orb(ORB_VIOLET, 6, swirl=4))
-    rgba("shot_7.png", effects.orb(ORB_FIRE, 7, swirl=5))
+    rgba("shot_7.png", effects.missile())
     rgba("shield_bubble.png", effects.shield_bubble())
     plain("ship_body.png", ships.ship_body())
     plain("side_cannon.png", ships.side_cannon())

@@ -232,26 +232,28 @@ def shield_bar():
 
 
 def gauge_frame():
+    """Frame behind the two gauges: a solid rim with a tinted glass field, so whatever flies
+    behind the gauges (a boss entering at the top right) stays in sight."""
     w, h = 256, 128
     s = surface(w, h)
     c = context(s)
     outline = [(0, 16), (256, 16), (256, 124), (22, 124), (0, 108)]
     poly(c, outline)
-    c.set_source(linear(0, 16, 0, 124, [(0, rgb("#1a2233", 0.92)), (1, rgb("#080c14", 0.92))]))
+    c.set_source(linear(0, 16, 0, 124, [(0, rgb("#1a2a40", 0.30)), (1, rgb("#08101c", 0.40))]))
     c.fill()
     # Slots the bars slide along (hit points: rows 28..60; shield: rows 80..104).
     for (y0, y1, sl) in ((28, 60, 12), (80, 104, 9)):
         poly(c, [(sl + 1, y0 - 2), (256, y0 - 2), (256, y1 + 2), (0, y1 + 2)])
-        c.set_source(linear(0, y0, 0, y1, [(0, rgb("#010205")), (1, rgb("#0b1420"))]))
+        c.set_source(linear(0, y0, 0, y1, [(0, rgb("#010205", 0.55)), (1, rgb("#0b1420", 0.45))]))
         c.fill_preserve()
-        c.set_source_rgba(0.35, 0.45, 0.6, 0.6)
+        c.set_source_rgba(0.35, 0.5, 0.7, 0.75)
         c.set_line_width(1.0)
         c.stroke()
     poly(c, outline[2:] + [(0, 16)], close=False)
     c.set_source_rgba(*CYAN_DIM, 1)
     c.set_line_width(2.0)
     c.stroke()
-    # Rivets and hazard ticks on the lower rim.
+    # Rivets on the lower rim and a faint divider.
     for x in range(40, 256, 24):
         c.arc(x, 116, 1.6, 0, 2 * math.pi)
         c.set_source_rgba(0.6, 0.7, 0.85, 0.8)
@@ -400,7 +402,7 @@ def title_logo():
     streak = layer_from_surface(s)
     lay = add_glow(streak, streak[..., 3], ORANGE, 3.0, 0.6)
     letters = title_text(w, h, "VARNEX", 112, 256, 126, spacing=10, skew=0.18, outline=4,
-                         glow_radius=10, glow_strength=1.0, max_width=470)
+                         glow_radius=10, glow_strength=1.0, max_width=420)
     return over(letters, lay)
 
 
