@@ -240,7 +240,8 @@ TEST_F(CrashSafety, EveryWriteIsSyncedBeforeItsRenameAndTheFolderAfter) {
   if (std::system("strace -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed (scripts/install-deps installs it)";
   auto traced = [&](const std::string& script) {
     WriteBytes(folder_.Path("traced.script"), script);
-    const std::string command = "strace -f -y -qq -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o '" +
+    // LeakSanitizer cannot stop the world of a traced process.
+    const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -y -qq -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o '" +
                                 folder_.Path("strace.log") + "' '" VARNEX_SIM_PATH "' --dir '" + folder_.Path() +
                                 "' --seed 7 --max-frames 3000 --script '" + folder_.Path("traced.script") + "' > '" +
                                 folder_.Path("traced.log") + "' 2>&1";
