@@ -31,7 +31,9 @@ start_game() {
   [[ -f "$game_dir/VarnexIcon.png" ]] && cp "$game_dir/VarnexIcon.png" "$work/"
   rm -f "$work/Varnex Data/Save.dat"
   printf '[Sound]\r\nMusik=30\r\n' >"$work/Varnex Data/Optionen.ini"
-  (cd "$work" && exec "$game" >"$work/varnex.log" 2>&1) &
+  # The game's folder is the one holding the executable: a copy of it makes this a portable copy.
+  cp "$game" "$work/varnex"
+  (cd "$work" && exec "$work/varnex" >"$work/varnex.log" 2>&1) &
   pid=$!
   window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Varnex$' 2>/dev/null) ||
     fail "no window titled Varnex appeared"
