@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/catalogue.h"
-#include "app/frame_input.h"
+#include "shell/catalogue.h"
+#include "shell/frame_input.h"
 #include "base/random.h"
 #include "base/system.h"
 #include "engine/gfx/display.h"
@@ -20,13 +20,16 @@
 #include "engine/input/mouse.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_loading.h"
-#include "engine/platform/headless.h"
+#include "platform/headless.h"
 #include "game/enemies.h"
 #include "game/explosions.h"
 #include "game/game_state.h"
 #include "game/play_game.h"
 #include "game/shots.h"
-#include "meta/settings.h"
+#include "shell/settings.h"
+#include "meta/highscore_screen.h"
+#include "meta/highscore_table.h"
+#include "shell/backdrop.h"
 
 namespace {
 
@@ -70,10 +73,13 @@ void StartEngineOnce() {
   BuildGlyphFont();
   LoadSettings();
   CreateMenuAndShipAssets();
+  CreateHighscoreTable();
+  CreateHighscoreWidthTable();
   LoadUniversePictures();
-  Game().FirstBackdropPicture = UniversePicture(5);
-  Game().SecondBackdropPicture = UniversePicture(6);
+  Backdrop().FirstBackdropPicture = UniversePicture(5);
+  Backdrop().SecondBackdropPicture = UniversePicture(6);
   CreateGameplayAssets();
+  CreateGameplayLists();
 }
 
 // Refills the scene to its size; the frame itself destroys, replaces and moves things.

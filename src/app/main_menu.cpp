@@ -2,16 +2,18 @@
 
 #include <string>
 
-#include "app/catalogue.h"
-#include "app/frame_input.h"
-#include "app/screen.h"
+#include "shell/backdrop.h"
+#include "shell/catalogue.h"
+#include "shell/frame_input.h"
+#include "shell/screen.h"
 #include "app/version.h"
-#include "app/widgets.h"
+#include "shell/widgets.h"
 #include "base/system.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/sprite3d.h"
 #include "engine/input/keyboard.h"
+#include "game/game_state.h"
 #include "game/play_game.h"
 #include "meta/game_over.h"
 #include "meta/highscore_screen.h"
@@ -43,7 +45,9 @@ void DrawCaptions(MenuState& menu) {
 
 // Runs a game and what follows it. Answers true when the program is to end.
 bool PlayAndFollow() {
-  switch (PlayGame()) {
+  const GameEnd end = PlayGame();
+  NoteRoundPlayed(Game().Score, Game().RoundClock);
+  switch (end) {
     case GameEnd::Lost:
       FinishLostGame();
       return false;

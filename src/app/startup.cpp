@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 
-#include "app/catalogue.h"
-#include "app/embedded_assets.h"
-#include "app/frame_input.h"
+#include "shell/backdrop.h"
+#include "shell/catalogue.h"
+#include "shell/embedded_assets.h"
+#include "shell/frame_input.h"
 #include "app/main_menu.h"
-#include "app/screen.h"
+#include "shell/screen.h"
 #include "base/file.h"
 #include "base/preferences.h"
 #include "base/random.h"
@@ -21,11 +22,13 @@
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
 #include "engine/sound/sound.h"
-#include "engine/platform/platform.h"
+#include "platform/platform.h"
 #include "engine/sound/sound_loading.h"
 #include "game/game_state.h"
+#include "meta/highscore_table.h"
+#include "meta/highscore_screen.h"
 #include "game/saved_game.h"
-#include "meta/settings.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -121,12 +124,16 @@ void PrepareGame() {
   BuildGlyphFont();
   LoadSettings();
   CreateMenuAndShipAssets();
-  Game().FirstBackdropY = 0;
-  Game().SecondBackdropY = -768;
+  CreateHighscoreTable();
+  CreateHighscoreWidthTable();
+  Backdrop().FirstBackdropY = 0;
+  Backdrop().SecondBackdropY = -768;
   LoadUniversePictures();
-  Game().FirstBackdropPicture = UniversePicture(5 + static_cast<int>(RandomUpTo(2)));
-  Game().SecondBackdropPicture = UniversePicture(5 + static_cast<int>(RandomUpTo(2)));
+  Backdrop().FirstBackdropPicture = UniversePicture(5 + static_cast<int>(RandomUpTo(2)));
+  Backdrop().SecondBackdropPicture = UniversePicture(5 + static_cast<int>(RandomUpTo(2)));
   CreateGameplayAssets();
+  CreateGameplayLists();
+  Game().MissileRecharge = 0;
   StartBackgroundMusic();
 
   // Clears the back buffer only: the splash stays on the display, nothing is presented.

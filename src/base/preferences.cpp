@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "base/file_system.h"
-#include "base/latin1.h"
+#include "platform/latin1.h"
 #include "base/os_file.h"
 
 namespace {

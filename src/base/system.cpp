@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/platform/platform.h"
+#include "platform/platform.h"
 
 uint32_t SystemTickCount() {
   return platform::TickCount();

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/catalogue.h"
-#include "app/frame_input.h"
+#include "shell/catalogue.h"
+#include "shell/frame_input.h"
 #include "base/linked_list.h"
 #include "base/random.h"
 #include "base/system.h"

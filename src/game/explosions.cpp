@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/catalogue.h"
-#include "app/frame_input.h"
+#include "shell/catalogue.h"
+#include "shell/frame_input.h"
 #include "base/linked_list.h"
 #include "base/random.h"
 #include "engine/gfx/sprite3d.h"

@@ -33,16 +33,7 @@ struct GameState {
   double Toughness = 0.0;          // factor for the strength of new enemies, from the score
   int32_t SoundPan = 0;            // -50..50, pan of the ship's shot and hit sounds
   int32_t ResumeDelay = 0;         // ms to wait after the first frame of a resumed game
-  uint32_t RoundClock = 0;         // tick count at the loop's start, then the play time
-  std::string PlayerName;
-
-  // Scrolling backdrop: picture handles, their UniversePictures indices and positions.
-  intptr_t FirstBackdropPicture = 0;
-  intptr_t SecondBackdropPicture = 0;
-  int32_t FirstBackdropIndex = 0;
-  int32_t SecondBackdropIndex = 0;
-  int32_t FirstBackdropY = 0;
-  int32_t SecondBackdropY = -768;
+  uint32_t RoundClock = 0;         // tick count at the loop's start
 
   // The gameplay lists (EnemyRecord, ShotRecord, ExplosionRecord), created once by
   // CreateGameplayLists and emptied at the start of every game.

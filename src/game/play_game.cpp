@@ -3,10 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "app/catalogue.h"
-#include "app/frame_input.h"
-#include "app/screen.h"
-#include "app/widgets.h"
+#include "shell/backdrop.h"
+#include "shell/catalogue.h"
+#include "shell/frame_input.h"
+#include "shell/screen.h"
+#include "shell/widgets.h"
 #include "base/random.h"
 #include "base/system.h"
 #include "engine/gfx/display.h"
@@ -14,7 +15,7 @@
 #include "engine/gfx/sprite3d.h"
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
-#include "engine/platform/platform.h"
+#include "platform/platform.h"
 #include "game/enemies.h"
 #include "game/explosions.h"
 #include "game/game_state.h"
@@ -22,7 +23,7 @@
 #include "game/saved_game.h"
 #include "game/ship_display.h"
 #include "game/shots.h"
-#include "meta/settings.h"
+#include "shell/settings.h"
 
 namespace {
 

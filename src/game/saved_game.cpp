@@ -1,9 +1,10 @@
 #include "game/saved_game.h"
 
-#include "app/catalogue.h"
-#include "app/frame_input.h"
-#include "app/screen.h"
-#include "app/widgets.h"
+#include "shell/backdrop.h"
+#include "shell/catalogue.h"
+#include "shell/frame_input.h"
+#include "shell/screen.h"
+#include "shell/widgets.h"
 #include "base/file_system.h"
 #include "base/linked_list.h"
 #include "base/random.h"
@@ -16,8 +17,7 @@
 #include "game/enemies.h"
 #include "game/game_state.h"
 #include "game/shots.h"
-#include "meta/highscore_table.h"
-#include "meta/whole_file.h"
+#include "base/whole_file.h"
 
 #include <zlib.h>
 
@@ -56,12 +56,6 @@ int32_t Int32At(std::string_view bytes, size_t index) {
   uint32_t bits = 0;
   for (int i = 3; i >= 0; --i) bits = (bits << 8) | static_cast<uint8_t>(bytes[index * 4 + i]);
   return static_cast<int32_t>(bits);
-}
-
-std::string Masked(std::string_view bytes) {
-  std::string out(bytes);
-  for (char& c : out) c = static_cast<char>(static_cast<uint8_t>(c) ^ kFileMask);
-  return out;
 }
 
 uint32_t Crc32Of(std::string_view bytes) {
@@ -132,7 +126,7 @@ int ReadCheckedSave(SavedGame* save) {
   if (Crc32Of(bytes) != static_cast<uint32_t>(Int32At(checksum, 0))) return 0;
   // Departure: unmasked in memory; unmasking the file on disk to read it could leave it
   // unmasked after a crash.
-  return DecodeSavedGame(Masked(bytes), save);
+  return DecodeSavedGame(MaskBytes(bytes), save);
 }
 
 // Departure: a save write cut short (a crash, a kill, a power cut) can leave its replacement
@@ -174,10 +168,10 @@ void ApplyHeader(const SavedGame& save) {
   game.ItemX = Bounded(save.itemX);
   game.ItemY = Bounded(save.itemY);
   game.NextBossScore = Bounded(save.nextBossScore, kScoreLimit);
-  game.FirstBackdropIndex = Bounded(save.backdropIndex[0]);
-  game.SecondBackdropIndex = Bounded(save.backdropIndex[1]);
-  game.FirstBackdropY = Bounded(save.backdropY[0]);
-  game.SecondBackdropY = Bounded(save.backdropY[1]);
+  Backdrop().FirstBackdropIndex = Bounded(save.backdropIndex[0]);
+  Backdrop().SecondBackdropIndex = Bounded(save.backdropIndex[1]);
+  Backdrop().FirstBackdropY = Bounded(save.backdropY[0]);
+  Backdrop().SecondBackdropY = Bounded(save.backdropY[1]);
   game.SpawnStage = static_cast<int32_t>(save.enemies.size());
   SetMousePosition(Bounded(save.pointerX), FrameInput().PointerY);
 }
@@ -206,8 +200,8 @@ void ApplyBackdrops() {
   GameState& game = Game();
   // An index beyond the pictures loaded now (fewer maps than when saved) draws nothing
   // until the backdrop picks its next picture.
-  game.FirstBackdropPicture = UniversePicture(game.FirstBackdropIndex);
-  game.SecondBackdropPicture = UniversePicture(game.SecondBackdropIndex);
+  Backdrop().FirstBackdropPicture = UniversePicture(Backdrop().FirstBackdropIndex);
+  Backdrop().SecondBackdropPicture = UniversePicture(Backdrop().SecondBackdropIndex);
 }
 
 // Departure: Save.dat and the icon copy with its checksum are both written beside their files
@@ -215,7 +209,7 @@ void ApplyBackdrops() {
 // previous save with its own checksum (or no save), or a pair RecoverSavePair completes; never
 // a save with a stale checksum that the next game would delete.
 int WriteSaveFiles(const std::string& plain) {
-  const std::string masked = Masked(plain);
+  const std::string masked = MaskBytes(plain);
   // Without the program's icon the previous copy is kept and the checksum appended to it;
   // without either the copy holds the checksum alone, which validates the save just as well.
   std::string icon;
@@ -309,10 +303,10 @@ SavedGame CaptureSavedGame() {
   save.itemX = game.ItemX;
   save.itemY = game.ItemY;
   save.nextBossScore = game.NextBossScore;
-  save.backdropIndex[0] = game.FirstBackdropIndex;
-  save.backdropIndex[1] = game.SecondBackdropIndex;
-  save.backdropY[0] = game.FirstBackdropY;
-  save.backdropY[1] = game.SecondBackdropY;
+  save.backdropIndex[0] = Backdrop().FirstBackdropIndex;
+  save.backdropIndex[1] = Backdrop().SecondBackdropIndex;
+  save.backdropY[0] = Backdrop().FirstBackdropY;
+  save.backdropY[1] = Backdrop().SecondBackdropY;
   save.pointerX = FrameInput().PointerX;
   WalkList(game.EnemyList, [&](const EnemyRecord& e) {
     save.enemies.push_back(SavedEnemy{e.Type, e.X, e.Y, e.HitPoints, e.Shield});
@@ -399,8 +393,8 @@ int SaveGame(int stepMs, int quiet) {
       case 0: {
         GameState& game = Game();
         // The menu gets new backdrop pictures; the indices of play are what is stored.
-        game.FirstBackdropPicture = UniversePicture(5 + RandomUpTo(2));
-        game.SecondBackdropPicture = UniversePicture(5 + RandomUpTo(2));
+        Backdrop().FirstBackdropPicture = UniversePicture(5 + RandomUpTo(2));
+        Backdrop().SecondBackdropPicture = UniversePicture(5 + RandomUpTo(2));
         break;
       }
       case 1:

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/catalogue.h"
+#include "shell/catalogue.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite3d.h"
 #include "game/game_state.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/catalogue.h"
-#include "app/frame_input.h"
+#include "shell/catalogue.h"
+#include "shell/frame_input.h"
 #include "base/linked_list.h"
 #include "base/random.h"
 #include "engine/gfx/sprite.h"
@@ -13,7 +13,7 @@
 #include "game/enemies.h"
 #include "game/explosions.h"
 #include "game/game_state.h"
-#include "meta/settings.h"
+#include "shell/settings.h"
 
 namespace {
 

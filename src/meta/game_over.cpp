@@ -1,14 +1,13 @@
 #include "meta/game_over.h"
 
-#include "app/catalogue.h"
-#include "app/frame_input.h"
-#include "app/screen.h"
-#include "app/widgets.h"
+#include "shell/catalogue.h"
+#include "shell/frame_input.h"
+#include "shell/screen.h"
+#include "shell/widgets.h"
 #include "base/system.h"
 #include "base/text.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite3d.h"
-#include "game/game_state.h"
 #include "meta/highscore_screen.h"
 #include "meta/highscore_table.h"
 
@@ -65,7 +64,7 @@ void ShowNotSaved(const std::string& name) {
 bool ScoreQualifies(int score) { return Highscores()[kHighscoreRows - 1].score < score; }
 
 void FinishLostGame() {
-  GameState& game = Game();
+  RoundRecord& game = LastRound();
   PauseMilliseconds(2000);
   LoadHighscoreTable(kHighscorePath);
   if (ScoreQualifies(game.Score)) {

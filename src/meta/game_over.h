@@ -3,7 +3,7 @@
 // entry when the score beats the last row, the insertion and the highscore screen.
 
 // The main menu calls it when PlayGame answers GameEnd::Lost. A quit request in the name
-// entry enters the score under the name typed so far, then every screen ends. Reads Score, RoundClock and PlayerName of the game state and sets the last two.
+// entry enters the score under the name typed so far, then every screen ends. Reads the round the menu noted (LastRound) and sets its name and play time.
 void FinishLostGame();
 
 // True when score enters the table: strictly above the score of row 10.

@@ -1,15 +1,15 @@
 #include "meta/highscore_screen.h"
 
-#include "app/catalogue.h"
-#include "app/frame_input.h"
-#include "app/screen.h"
-#include "app/widgets.h"
+#include "shell/backdrop.h"
+#include "shell/catalogue.h"
+#include "shell/frame_input.h"
+#include "shell/screen.h"
+#include "shell/widgets.h"
 #include "base/text.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/sprite3d.h"
 #include "engine/input/keyboard.h"
-#include "game/game_state.h"
 #include "meta/highscore_table.h"
 
 namespace {
@@ -42,7 +42,7 @@ bool IsNameLetter(const std::string& typed) {
 // Draws the table's texts, the score line and the back label, each centred with last frame's
 // width, and stores the new widths.
 void DrawTableTexts(int afterRound) {
-  const GameState& game = Game();
+  const RoundRecord& game = LastRound();
   const Catalogue& assets = Assets();
   HighscoreWidths& widths = State().widths;
   const std::string playTime = TextFromNumber(game.RoundClock);
@@ -70,6 +70,16 @@ void DrawBackLabel() {
 }  // namespace
 
 std::string& NameEntryText() { return State().nameEntryText; }
+
+RoundRecord& LastRound() {
+  static RoundRecord record;
+  return record;
+}
+
+void NoteRoundPlayed(int32_t score, uint32_t roundStart) {
+  LastRound().Score = score;
+  LastRound().RoundClock = roundStart;
+}
 
 void CreateHighscoreWidthTable() { State().widths = HighscoreWidths{}; }
 
@@ -123,5 +133,5 @@ void HighscoreScreen(int afterRound) {
     End3D();
     PresentFrame();
   }
-  Game().RoundClock = 0;
+  LastRound().RoundClock = 0;
 }

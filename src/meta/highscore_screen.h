@@ -1,5 +1,6 @@
 #pragma once
 // The highscore screen and the name entry field of a qualifying game over.
+#include <cstdint>
 #include <string>
 
 // The name being typed; empty at start-up, kept between entries of one run.
@@ -10,6 +11,18 @@ std::string& NameEntryText();
 // maxLength, removes one letter per Backspace release, draws the text on its banner centred on
 // x. Answers the text in the frame in which Return is let go, otherwise the empty text.
 std::string NameEntryField(int x, int y, int maxLength);
+
+// The last game as the table screen sees it: its score, the name entered for it and, once
+// entered, its play time (the tick count at its start until then; 0 once the screen was left).
+// A table row equal to all three is the player's row and is marked.
+struct RoundRecord {
+  int32_t Score = 0;
+  uint32_t RoundClock = 0;
+  std::string PlayerName;
+};
+RoundRecord& LastRound();
+// What the menu notes after every game, however it ended.
+void NoteRoundPlayed(int32_t score, uint32_t roundStart);
 
 // The table screen. afterRound 0: opened from the menu (reloads the table); 1: after a game
 // (marks the player's row and shows "du hast ... punkte"). Leaves on Escape or "zurück" and

@@ -3,7 +3,7 @@
 #include "base/file_system.h"
 #include "base/sort.h"
 #include "base/text.h"
-#include "meta/whole_file.h"
+#include "base/whole_file.h"
 
 #include <cstdio>
 
@@ -32,12 +32,6 @@ std::string NextLine(std::string_view bytes, size_t* pos) {
     line.push_back(c);
   }
   return line;
-}
-
-std::string MaskBytes(std::string_view bytes) {
-  std::string masked(bytes);
-  for (char& c : masked) c = static_cast<char>(static_cast<uint8_t>(c) ^ kFileMask);
-  return masked;
 }
 
 }  // namespace

@@ -9,9 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/whole_file.h"
+
 inline constexpr const char* kHighscorePath = "Varnex Data\\Highscore.dat";
 inline constexpr const char* kHighscoreKey = "Nachtfalk";
-inline constexpr uint8_t kFileMask = 0x6B;
 inline constexpr int kHighscoreRows = 11;     // rows 0..10 are the table
 inline constexpr int kHighscoreSpareRow = 11; // where a new result waits to be sorted in
 // The game writes a few hundred bytes; more than this is never read (see LoadHighscoreTable).

@@ -2,17 +2,18 @@
 
 #include <string>
 
-#include "app/catalogue.h"
-#include "app/frame_input.h"
-#include "app/screen.h"
-#include "app/widgets.h"
+#include "shell/backdrop.h"
+#include "shell/catalogue.h"
+#include "shell/frame_input.h"
+#include "shell/screen.h"
+#include "shell/widgets.h"
 #include "base/system.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/sprite3d.h"
 #include "engine/input/keyboard.h"
 #include "engine/sound/sound.h"
-#include "meta/settings.h"
+#include "shell/settings.h"
 
 namespace {
 

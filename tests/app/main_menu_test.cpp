@@ -1,15 +1,16 @@
 // The main menu's first presented frame already has its captions centred.
 #include <gtest/gtest.h>
 
-#include "app/catalogue.h"
-#include "app/frame_input.h"
+#include "shell/backdrop.h"
+#include "shell/catalogue.h"
+#include "shell/frame_input.h"
 #include "app/main_menu.h"
-#include "app/widgets.h"
-#include "app_fixture.h"
+#include "shell/widgets.h"
+#include "support/app_fixture.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite3d.h"
 #include "engine/input/keyboard.h"
-#include "engine/platform/headless.h"
+#include "platform/headless.h"
 #include "game/game_state.h"
 
 namespace {
@@ -18,8 +19,8 @@ class MainMenuTest : public apptest::StartedGame {};
 
 TEST_F(MainMenuTest, CaptionsAreCentredFromTheFirstPresentedFrame) {
   // A black backdrop, so that the frame holds only the menu's own pictures.
-  Game().FirstBackdropPicture = 0;
-  Game().SecondBackdropPicture = 0;
+  Backdrop().FirstBackdropPicture = 0;
+  Backdrop().SecondBackdropPicture = 0;
   const uint64_t firstMenuFrame = headless::FramesPresented() + 1;
   std::vector<uint32_t> first;
   headless::SetPresentHook([&](uint64_t frame) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 namespace fs = std::filesystem;
 

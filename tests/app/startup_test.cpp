@@ -7,15 +7,16 @@
 #include <map>
 #include <sstream>
 
-#include "app/catalogue.h"
-#include "app/frame_input.h"
-#include "app/screen.h"
+#include "shell/backdrop.h"
+#include "shell/catalogue.h"
+#include "shell/frame_input.h"
+#include "shell/screen.h"
 #include "app/startup.h"
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 #include "base/random.h"
 #include "base/system.h"
 #include "engine/input/keyboard.h"
-#include "engine/platform/headless.h"
+#include "platform/headless.h"
 #include "game/game_state.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST(StartUp, LeavingTheMenuWritesTheSettingsFile) {
 class StartUpBackdrops : public apptest::StartedGame {};
 
 TEST_F(StartUpBackdrops, TwoPicksAmongFiveToSevenAndNoOtherDraw) {
-  const GameState& g = Game();
+  const BackdropState& g = Backdrop();
   const intptr_t first = g.FirstBackdropPicture;
   const intptr_t second = g.SecondBackdropPicture;
   const uint32_t next = static_cast<uint32_t>(RandomUpTo(-1));

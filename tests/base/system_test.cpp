@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/headless.h"
+#include "platform/headless.h"
 
 TEST(System, ComposeRGBPutsRedLow) {
   EXPECT_EQ(ComposeRGB(255, 0, 255), 0xFF00FFu);

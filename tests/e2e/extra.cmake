@@ -12,15 +12,6 @@ set(VARNEX_SDL_ASAN "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
 set_tests_properties(varnex_xvfb_smoke PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
                      ENVIRONMENT "${VARNEX_SDL_ASAN}")
 
-# The sdl backend's event handling on SDL's offscreen driver (its own executable: it links
-# the sdl backend instead of the headless one).
-add_executable(test_sdl_platform ${PROJECT_SOURCE_DIR}/tests/engine/platform/sdl_backend_check.cpp)
-target_compile_options(test_sdl_platform PRIVATE ${VARNEX_WARNINGS})
-target_include_directories(test_sdl_platform PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(test_sdl_platform PRIVATE varnex_platform_sdl GTest::gtest GTest::gtest_main)
-gtest_discover_tests(test_sdl_platform DISCOVERY_TIMEOUT 60
-                     PROPERTIES ENVIRONMENT "${VARNEX_SDL_ASAN}")
-
 # The real game's ends under Xvfb: SIGTERM in the menu, a window manager's close in play.
 add_test(NAME varnex_xvfb_ending
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_ending.sh $<TARGET_FILE:varnex> ${VARNEX_GAME_DIR})

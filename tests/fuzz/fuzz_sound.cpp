@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/platform/headless.h"
+#include "platform/headless.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_loading.h"
 

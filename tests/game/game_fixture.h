@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue.h"
-#include "app/frame_input.h"
+#include "shell/catalogue.h"
+#include "shell/frame_input.h"
 #include "base/random.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite3d.h"
-#include "engine/platform/headless.h"
+#include "platform/headless.h"
 #include "game/game_state.h"
 #include "game/ship_display.h"
-#include "meta/settings.h"
+#include "shell/settings.h"
 
 namespace gametest {
 

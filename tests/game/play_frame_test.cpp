@@ -2,10 +2,11 @@
 // pause, driven through the headless backend's input.
 #include <gtest/gtest.h>
 
-#include "app/screen.h"
+#include "shell/backdrop.h"
+#include "shell/screen.h"
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
-#include "engine/platform/headless.h"
+#include "platform/headless.h"
 #include "game/play_game.h"
 #include "game_fixture.h"
 
@@ -90,8 +91,8 @@ TEST_F(PlayFrameTest, GaugeAndPanelKeysActOnRelease) {
 // The visitor, the boss and the stage enemy of one frame draw from the generator in this order:
 // visitor x, next visitor time, boss x, stage enemy type, stage enemy x.
 TEST_F(PlayFrameTest, RandomCallsOfOneFrameComeInLoopOrder) {
-  Game().FirstBackdropY = 0;   // no backdrop picture is due for a new one
-  Game().SecondBackdropY = -768;
+  Backdrop().FirstBackdropY = 0;   // no backdrop picture is due for a new one
+  Backdrop().SecondBackdropY = -768;
   Game().Score = 250;
   Game().NextBossScore = 100;
   Game().SpawnStage = 3;
@@ -122,8 +123,8 @@ TEST_F(PlayFrameTest, RandomCallsOfOneFrameComeInLoopOrder) {
 }
 
 TEST_F(PlayFrameTest, VisitorWaitsUntilItsTimeIsStrictlyEarlier) {
-  Game().FirstBackdropY = 0;
-  Game().SecondBackdropY = -768;
+  Backdrop().FirstBackdropY = 0;
+  Backdrop().SecondBackdropY = -768;
   headless::SetTickCount(5000);
   loop_.nextRandomEvent = 5000;   // not earlier than the tick count
   PlayFrame(loop_);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "engine/platform/headless.h"
+#include "platform/headless.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_loading.h"
 #include "engine/sound/mono_wave.h"

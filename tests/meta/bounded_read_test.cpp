@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "meta/highscore_table.h"
-#include "meta/settings.h"
-#include "meta/whole_file.h"
+#include "shell/settings.h"
+#include "base/whole_file.h"
 #include "meta_test_util.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/input/keyboard.h"
-#include "engine/platform/headless.h"
-#include "engine/platform/platform.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
 #include "meta/highscore_screen.h"
 
 namespace {

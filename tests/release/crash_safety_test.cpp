@@ -17,7 +17,7 @@
 #include "game/saved_game.h"
 #include "kill_points.h"
 #include "meta/highscore_table.h"
-#include "meta/settings.h"
+#include "shell/settings.h"
 #include "meta/sim_run.h"
 #include "scenarios.h"
 

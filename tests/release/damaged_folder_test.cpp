@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "meta/highscore_table.h"
-#include "meta/settings.h"
+#include "shell/settings.h"
 #include "meta/sim_run.h"
 
 namespace {

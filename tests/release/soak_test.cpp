@@ -14,7 +14,7 @@
 #include "app/sim/autopilot.h"
 #include "app/startup.h"
 #include "base/random.h"
-#include "engine/platform/headless.h"
+#include "platform/headless.h"
 #include "meta/highscore_table.h"
 #include "meta/sim_run.h"
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/screen.h"
+#include "shell/screen.h"
 #include "engine/input/mouse.h"
-#include "engine/platform/headless.h"
+#include "platform/headless.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
 #include "game/shots.h"

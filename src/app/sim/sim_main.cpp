@@ -10,13 +10,13 @@
 #include "app/sim/autopilot.h"
 #include "app/sim/sim_script.h"
 #include "app/sim/state_json.h"
-#include "app/screen.h"
+#include "shell/screen.h"
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "base/game_folder.h"
 #include "base/random.h"
-#include "engine/platform/headless.h"
-#include "engine/platform/platform.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
 
 namespace {
 

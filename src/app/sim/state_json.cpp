@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/frame_input.h"
-#include "app/screen.h"
+#include "shell/frame_input.h"
+#include "shell/screen.h"
 #include "base/linked_list.h"
 #include "game/enemies.h"
 #include "game/explosions.h"

@@ -8,7 +8,7 @@
 
 #include "engine/gfx/pixel_math.h"
 #include "engine/gfx/sprite.h"
-#include "engine/platform/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/platform/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/gfx/display.h"
-#include "engine/platform/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

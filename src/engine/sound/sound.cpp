@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "base/object_table.h"
-#include "engine/platform/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "base/byte_order.h"
 #include "base/file.h"
-#include "engine/platform/platform.h"
+#include "platform/platform.h"
 #include "engine/sound/ogg_decoder.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_decoder.h"

@@ -4,8 +4,8 @@
 
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite.h"
-#include "engine/platform/headless.h"
-#include "engine/platform/platform.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
 
 namespace {
 

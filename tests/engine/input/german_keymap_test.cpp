@@ -1,4 +1,4 @@
-#include "engine/platform/headless/headless_keymap.h"
+#include "platform/headless/headless_keymap.h"
 
 #include <gtest/gtest.h>
 

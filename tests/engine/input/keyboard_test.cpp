@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/headless.h"
-#include "engine/platform/platform.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/display.h"
-#include "engine/platform/headless.h"
+#include "platform/headless.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/headless.h"
+#include "platform/headless.h"
 #include "engine/sound/ogg_decoder.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_decoder.h"

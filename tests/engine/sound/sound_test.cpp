@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/platform/headless.h"
+#include "platform/headless.h"
 #include "engine/sound/sound_loading.h"
 #include "engine/sound/mono_wave.h"
 

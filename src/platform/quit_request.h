@@ -1,0 +1,17 @@
+#pragma once
+// What both backends share about ending: the flag the quit signals set, and the split of a
+// mouse event batch at a quick click. Internal to the backends.
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform_common {
+
+bool QuitSignalled();
+void ForgetQuitSignal();
+
+// Takes from `buffer` the events up to the release of a button whose press came earlier in
+// the same buffer; that release and the rest stay in `buffer`.
+std::vector<platform::MouseEvent> TakeUntilQuickRelease(std::vector<platform::MouseEvent>* buffer);
+
+}  // namespace platform_common

@@ -1,0 +1,349 @@
+// The sdl backend's clock, message box and video: a desktop full-screen window showing the
+// back buffer through a streaming texture, letterboxed to the frame's aspect.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(VARNEX_HAVE_X11)
+#include <X11/Xlib.h>
+#endif
+
+#include "platform/latin1.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace {
+
+// Frames are paced to at most 60 per second. Vsync alone does that on a 60 Hz monitor; the
+// pacer takes over when the presents of a measuring window come faster than kPacerBelow apart
+// on average (vsync not honoured, or a faster monitor). A rate near 60 Hz that vsync holds
+// (Xvfb paces at about 62) cannot be phase-locked to a 60 Hz schedule without dropping
+// frames, so there the pacer also switches vsync off and paces alone.
+constexpr double kFramePeriodSeconds = 1.0 / 60.0;
+constexpr double kPacerBelowSeconds = 0.0163;
+constexpr double kNearSixtyAboveSeconds = 0.0140;
+constexpr int kWarmUpPresents = 10;      // presents right after opening may return early
+constexpr int kMeasuringWindow = 30;     // presents per measurement
+
+struct Pacer {
+  uint64_t deadline = 0;      // earliest counter for the next present (pacer on)
+  uint64_t windowStart = 0;   // counter at the start of the measuring window
+  int presents = 0;
+  int windowPresents = 0;
+  bool on = false;
+};
+
+// The SDL objects are released by CloseWindow, not by destructors: a static destructor would
+// run at process exit, after SDL may already have shut its video down.
+struct SdlVideo {
+  bool videoUp = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int width = 0;    // the frame's size (the logical size of the renderer)
+  int height = 0;
+  Pacer pacer;
+  // After leaving full screen the window manager adds its frame a little later; until then
+  // the presents check whether the window still fits with the frame it has now.
+  int refitPresents = 0;
+  int fittedBorders[4] = {0, 0, 0, 0};   // top, left, bottom, right used by the last fit
+};
+
+// Presents (about one second) during which a window that just left full screen is fitted
+// again when the window manager's frame around it changes.
+constexpr int kRefitPresents = 60;
+
+SdlVideo& Video() {
+  static SdlVideo video;
+  return video;
+}
+
+bool EqualsIgnoringCase(const char* a, const char* b) {
+  return a != nullptr && b != nullptr && SDL_strcasecmp(a, b) == 0;
+}
+
+// SDL falls back to an invisible driver when there is no display; that is no display for
+// the game. A run that names such a driver itself (tests) gets it.
+bool IsRealDisplayDriver(const char* driver) {
+  if (!EqualsIgnoringCase(driver, "offscreen") && !EqualsIgnoringCase(driver, "dummy")) {
+    return driver != nullptr;
+  }
+  return EqualsIgnoringCase(SDL_getenv("SDL_VIDEODRIVER"), driver);
+}
+
+void DestroyWindowObjects(SdlVideo& v) {
+  if (v.texture != nullptr) SDL_DestroyTexture(v.texture);
+  if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
+  if (v.window != nullptr) SDL_DestroyWindow(v.window);
+  v.texture = nullptr;
+  v.renderer = nullptr;
+  v.window = nullptr;
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer;
+}
+
+// Sleeps until about 1 ms before the counter reaches `until` (the system sleep is coarse),
+// then waits out the rest on the counter.
+void WaitUntil(uint64_t until) {
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  for (;;) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= until) return;
+    const uint64_t remainingMs = (until - now) * 1000 / frequency;
+    if (remainingMs > 1) {
+      SDL_Delay(static_cast<uint32_t>(remainingMs - 1));
+    }
+  }
+}
+
+void PaceBeforePresent(Pacer& pacer) {
+  if (!pacer.on) return;
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const auto period = static_cast<uint64_t>(kFramePeriodSeconds * static_cast<double>(frequency));
+  if (pacer.deadline != 0) WaitUntil(pacer.deadline);
+  const uint64_t now = SDL_GetPerformanceCounter();
+  // Keep the 60 Hz schedule while on time; a frame that ran late by more than a period
+  // starts a new schedule instead of presenting a burst to catch up.
+  if (pacer.deadline == 0 || now - pacer.deadline > period) pacer.deadline = now;
+  pacer.deadline += period;
+}
+
+void MeasureAfterPresent(Pacer& pacer, SDL_Renderer* renderer) {
+  if (pacer.on) return;
+  const uint64_t now = SDL_GetPerformanceCounter();
+  if (++pacer.presents <= kWarmUpPresents) {
+    pacer.windowStart = now;
+    return;
+  }
+  if (++pacer.windowPresents < kMeasuringWindow) return;
+  const double meanInterval = static_cast<double>(now - pacer.windowStart) /
+                              static_cast<double>(SDL_GetPerformanceFrequency()) /
+                              kMeasuringWindow;
+  pacer.windowStart = now;
+  pacer.windowPresents = 0;
+  if (meanInterval >= kPacerBelowSeconds) return;   // vsync at <= 60 Hz, or a slow frame
+  pacer.on = true;
+  if (meanInterval >= kNearSixtyAboveSeconds) SDL_RenderSetVSync(renderer, 0);
+}
+
+struct DisplayLost {
+  void (*handler)() = nullptr;
+  int exitCode = 1;
+};
+
+DisplayLost& Lost() {
+  static DisplayLost lost;
+  return lost;
+}
+
+#if defined(VARNEX_HAVE_X11)
+// Xlib calls this when the connection to the X server breaks and ends the process if it
+// returns. The game's handler runs here, inside whatever call found the break; from then on
+// nothing may touch the display (SDL included), so the process ends right after it.
+int OnXConnectionLost(Display*) {
+  std::fputs("varnex: the connection to the display was lost\n", stderr);
+  if (Lost().handler != nullptr) Lost().handler();
+  std::fflush(nullptr);
+  std::_Exit(Lost().exitCode);
+}
+#endif
+
+}  // namespace
+
+namespace sdl_backend {
+
+WindowRect FitWindow(int frameWidth, int frameHeight, WindowRect usable, int borderLeft,
+                     int borderTop, int borderRight, int borderBottom) {
+  const int roomWidth = std::max(1, usable.w - borderLeft - borderRight);
+  const int roomHeight = std::max(1, usable.h - borderTop - borderBottom);
+  WindowRect rect{0, 0, frameWidth, frameHeight};
+  if (frameWidth > roomWidth || frameHeight > roomHeight) {
+    // Shrunk with the frame's aspect: the letterbox then has no bars at all.
+    const double scale = std::min(static_cast<double>(roomWidth) / frameWidth,
+                                  static_cast<double>(roomHeight) / frameHeight);
+    rect.w = std::max(1, static_cast<int>(frameWidth * scale));
+    rect.h = std::max(1, static_cast<int>(frameHeight * scale));
+  }
+  rect.x = usable.x + borderLeft + (roomWidth - rect.w) / 2;
+  rect.y = usable.y + borderTop + (roomHeight - rect.h) / 2;
+  return rect;
+}
+
+// The window takes the frame's size, or less where the screen's usable area (without panels and
+// the window manager's frame) is smaller; the renderer letterboxes the frame into whatever size
+// it gets.
+static void FitWindowed(SdlVideo& v) {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(v.window));
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) return;
+  int* b = v.fittedBorders;   // top, left, bottom, right
+  if (SDL_GetWindowBordersSize(v.window, &b[0], &b[1], &b[2], &b[3]) != 0) b[0] = b[1] = b[2] = b[3] = 0;
+  const WindowRect rect = FitWindow(v.width, v.height, {usable.x, usable.y, usable.w, usable.h},
+                                    b[1], b[0], b[3], b[2]);
+  SDL_SetWindowSize(v.window, rect.w, rect.h);
+  SDL_SetWindowPosition(v.window, rect.x, rect.y);
+}
+
+static void RefitWhenTheFrameChanged(SdlVideo& v) {
+  if (v.refitPresents <= 0) return;
+  --v.refitPresents;
+  int now[4] = {0, 0, 0, 0};
+  if (SDL_GetWindowBordersSize(v.window, &now[0], &now[1], &now[2], &now[3]) != 0) return;
+  if (std::equal(now, now + 4, v.fittedBorders)) return;
+  FitWindowed(v);
+}
+
+void ToggleFullscreen() {
+  SdlVideo& v = Video();
+  if (v.window == nullptr) return;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(v.window));
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+  if ((SDL_GetWindowFlags(v.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+      SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    SDL_SetWindowFullscreen(v.window, 0);
+    SDL_SetWindowResizable(v.window, SDL_TRUE);
+    FitWindowed(v);
+    v.refitPresents = kRefitPresents;
+  } else {
+    // Without a window manager nobody acts on the full-screen request and the window would
+    // keep its size while the renderer letterboxes for the whole screen: cover it first.
+    v.refitPresents = 0;
+    SDL_SetWindowResizable(v.window, SDL_FALSE);
+    SDL_SetWindowPosition(v.window, bounds.x, bounds.y);
+    SDL_SetWindowSize(v.window, bounds.w, bounds.h);
+    SDL_SetWindowFullscreen(v.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+}
+
+}  // namespace sdl_backend
+
+namespace platform {
+
+uint32_t TickCount() {
+  return SDL_GetTicks();
+}
+
+void Sleep(uint32_t milliseconds) {
+  SDL_Delay(milliseconds);
+}
+
+void SetDisplayLostHandler(void (*handler)(), int exitCode) {
+  Lost().handler = handler;
+  Lost().exitCode = exitCode;
+#if defined(VARNEX_HAVE_X11)
+  XSetIOErrorHandler(handler != nullptr ? OnXConnectionLost : nullptr);
+#endif
+}
+
+void ShowMessageBox(const std::string& title, const std::string& text) {
+  const std::string utf8Title = Latin1ToUtf8(title);
+  const std::string utf8Text = Latin1ToUtf8(text);
+  SdlVideo& v = Video();
+  if (v.window != nullptr) {
+    // The player must be able to reach the box's button.
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_ShowCursor(SDL_ENABLE);
+  }
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, utf8Title.c_str(), utf8Text.c_str(),
+                               v.window) != 0) {
+    std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Text.c_str());
+    std::fflush(stderr);
+  }
+  if (v.window != nullptr) SDL_ShowCursor(SDL_DISABLE);
+}
+
+bool InitVideo() {
+  SdlVideo& v = Video();
+  if (v.videoUp) return true;
+  // A focus change must not minimise the full-screen window (the game keeps running and
+  // reacts to the focus itself); relative motion stays in raw device counts.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Quit signals are the program's own (CatchQuitSignals).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetMainReady();   // main() is our own; SDL_main is not used
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!IsRealDisplayDriver(SDL_GetCurrentVideoDriver()) || SDL_GetNumVideoDisplays() < 1) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  v.videoUp = true;
+  return true;
+}
+
+void ShutdownVideo() {
+  SdlVideo& v = Video();
+  if (!v.videoUp) return;
+  CloseWindow();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  v.videoUp = false;
+}
+
+bool OpenWindow(int width, int height, const std::string& title) {
+  SdlVideo& v = Video();
+  if (!v.videoUp || width <= 0 || height <= 0) return false;
+  CloseWindow();
+
+  // Without a window manager a full-screen window keeps the size it was created with, so
+  // it is created at the desktop size and the frame is letterboxed into it.
+  SDL_DisplayMode desktop{};
+  int windowWidth = width;
+  int windowHeight = height;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+    windowWidth = desktop.w;
+    windowHeight = desktop.h;
+  }
+  v.window = SDL_CreateWindow(Latin1ToUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                              SDL_WINDOWPOS_UNDEFINED, windowWidth, windowHeight,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
+  if (v.window != nullptr) v.renderer = CreateRenderer(v.window);
+  if (v.renderer != nullptr && SDL_RenderSetLogicalSize(v.renderer, width, height) == 0) {
+    v.texture = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_RGB888,
+                                  SDL_TEXTUREACCESS_STREAMING, width, height);
+  }
+  if (v.texture == nullptr) {
+    DestroyWindowObjects(v);
+    return false;
+  }
+  v.width = width;
+  v.height = height;
+  v.pacer = Pacer();
+  SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
+  SDL_RaiseWindow(v.window);
+  SDL_ShowCursor(SDL_DISABLE);
+  sdl_backend::StartWindowInput();
+  return true;
+}
+
+void CloseWindow() {
+  SdlVideo& v = Video();
+  if (v.window == nullptr) return;
+  sdl_backend::StopWindowInput();
+  SDL_ShowCursor(SDL_ENABLE);
+  DestroyWindowObjects(v);
+}
+
+void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
+  SdlVideo& v = Video();
+  if (v.texture == nullptr || pixels == nullptr || width != v.width || height != v.height) {
+    return;
+  }
+  sdl_backend::RefitWhenTheFrameChanged(v);
+  SDL_UpdateTexture(v.texture, nullptr, pixels, pitch * static_cast<int>(sizeof(uint32_t)));
+  SDL_RenderClear(v.renderer);   // the letterbox bars
+  SDL_RenderCopy(v.renderer, v.texture, nullptr, nullptr);
+  PaceBeforePresent(v.pacer);
+  SDL_RenderPresent(v.renderer);
+  MeasureAfterPresent(v.pacer, v.renderer);
+}
+
+}  // namespace platform

@@ -1,0 +1,370 @@
+#include "game/saved_game.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/backdrop.h"
+#include "shell/frame_input.h"
+#include "base/linked_list.h"
+#include "engine/input/mouse.h"
+#include "game/enemies.h"
+#include "game/game_state.h"
+#include "game/shots.h"
+#include "meta/meta_test_util.h"
+
+namespace {
+
+using meta_test::ReadBytes;
+using meta_test::TempFolder;
+using meta_test::WorkingFolder;
+using meta_test::WriteBytes;
+using meta_test::XorAll;
+
+const char* const kSave = "Varnex Data/Save.dat";
+const char* const kIconCopy = "Varnex Data/VarnexIcon.png";
+const std::string kIconPicture = std::string("\x89PNG\r\n\x1a\n", 8) + "picture bytes";
+
+int32_t Int32At(const std::string& bytes, size_t index) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[index * 4 + i]);
+  return static_cast<int32_t>(v);
+}
+
+std::string LittleEndian(uint32_t value) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  return out;
+}
+
+uint32_t Crc(const std::string& bytes) {
+  return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// Writes a save the way the game stores it: masked, with its checksum after the icon picture.
+void PlantSave(const std::string& plain) {
+  const std::string masked = XorAll(plain, 0x6B);
+  WriteBytes(kSave, masked);
+  WriteBytes(kIconCopy, kIconPicture + LittleEndian(Crc(masked)));
+}
+
+std::vector<EnemyRecord> Enemies() {
+  std::vector<EnemyRecord> out;
+  RewindList(*Game().EnemyList);
+  while (EnemyRecord* e = NextListElement(*Game().EnemyList)) out.push_back(*e);
+  return out;
+}
+
+std::vector<ShotRecord> Shots() {
+  std::vector<ShotRecord> out;
+  RewindList(*Game().ShotList);
+  while (ShotRecord* s = NextListElement(*Game().ShotList)) out.push_back(*s);
+  return out;
+}
+
+SavedGame SampleSave() {
+  SavedGame save;
+  save.level = 7;
+  save.shieldBubbleFlag = 1;
+  save.hitPoints = 64;
+  save.shield = 12;
+  save.score = 777;
+  save.missileRecharge = -2;
+  save.missiles = 2;
+  save.hitFlash = 35;
+  save.itemKind = 4;
+  save.doubleScoreFrames = 90;
+  save.itemX = 321;
+  save.itemY = 456;
+  save.nextBossScore = 800;
+  save.backdropIndex[0] = 2;
+  save.backdropIndex[1] = 6;
+  save.backdropY[0] = 123;
+  save.backdropY[1] = -645;
+  save.pointerX = 640;
+  for (int i = 0; i < 6; ++i) save.enemies.push_back({i * 2, 100 + 50 * i, 40 + 3 * i, 10 + i, i});
+  save.shots = {{500, 300, 9, -8, 15, 3}, {200, 600, 2, 4, 10, 0}, {20, 700, 10, -3, 50, 255}};
+  return save;
+}
+
+// A fresh working folder with the data folder and the program's icon, and empty lists.
+class SavedGameTest : public ::testing::Test {
+ protected:
+  SavedGameTest() : working_(folder_.path()) {
+    std::filesystem::create_directory("Varnex Data");
+    WriteBytes("VarnexIcon.png", kIconPicture);
+    DestroyGameplayLists();
+    CreateGameplayLists();
+    Game().ResumeDelay = 0;  // the play loop clears it after the first resumed frame
+  }
+  ~SavedGameTest() override { DestroyGameplayLists(); }
+
+  TempFolder folder_;
+  WorkingFolder working_;
+};
+
+TEST(SavedGameFormat, LengthAndRoundTrip) {
+  const SavedGame save = SampleSave();
+  const std::string plain = EncodeSavedGame(save);
+  EXPECT_EQ(plain.size(), 4u * (20 + 5 * 6 + 6 * 3));  // 272
+  EXPECT_EQ(Int32At(plain, 0), 7);
+  EXPECT_EQ(Int32At(plain, 5), -2);
+  EXPECT_EQ(Int32At(plain, 17), 6);
+  EXPECT_EQ(Int32At(plain, 18), 3);
+  EXPECT_EQ(Int32At(plain, 19), 640);
+  EXPECT_EQ(Int32At(plain, 20 + 5 * 5), 10);             // type of the sixth enemy
+  EXPECT_EQ(Int32At(plain, 20 + 30 + 12 + 5), 255);      // homing of the third shot
+
+  SavedGame back;
+  ASSERT_EQ(DecodeSavedGame(plain, &back), 1);
+  EXPECT_EQ(EncodeSavedGame(back), plain);
+}
+
+TEST(SavedGameFormat, CountsThatDoNotFitAreRejected) {
+  const std::string plain = EncodeSavedGame(SampleSave());
+  SavedGame out;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  auto withValue = [&](size_t index, int32_t value) {
+    std::string b = plain;
+    b.replace(index * 4, 4, LittleEndian(static_cast<uint32_t>(value)));
+    return b;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"shorter than the header", plain.substr(0, 79)},
+      {"one shot missing", plain.substr(0, plain.size() - 24)},
+      {"last byte missing", plain.substr(0, plain.size() - 1)},
+      {"enemy count too large", withValue(17, 7)},
+      {"huge enemy count", withValue(17, 0x7FFFFFFF)},
+      {"negative enemy count", withValue(17, -1)},
+      {"negative shot count", withValue(18, -5)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeSavedGame(c.bytes, &out), 0) << c.what;
+  EXPECT_EQ(DecodeSavedGame(plain + "tail", &out), 1) << "bytes after the last shot are ignored";
+}
+
+TEST_F(SavedGameTest, SaveWritesMaskedFileAndChecksumThenResumesOnce) {
+  ApplySavedGame(SampleSave());
+  ASSERT_EQ(Enemies().size(), 6u);
+  ASSERT_EQ(Shots().size(), 3u);
+  FrameInput().PointerX = 640;  // what the frame input copied from the mouse
+
+  ASSERT_EQ(SaveGame(0, 1), 1);
+  const std::string masked = ReadBytes(kSave);
+  ASSERT_EQ(masked.size(), 272u);
+  const std::string plain = XorAll(masked, 0x6B);
+  EXPECT_EQ(Int32At(plain, 4), 777);   // score
+  EXPECT_EQ(Int32At(plain, 17), 6);
+  EXPECT_EQ(Int32At(plain, 18), 3);
+  EXPECT_EQ(ReadBytes(kIconCopy), kIconPicture + LittleEndian(Crc(masked)));
+  EXPECT_FALSE(std::filesystem::exists(std::string(kSave) + ".new"));
+
+  // Everything changes, then the save brings it back.
+  DestroyGameplayLists();
+  CreateGameplayLists();
+  SetNewGameValues();
+  LoadOrStartGame(0);
+  const GameState& game = Game();
+  EXPECT_EQ(game.Score, 777);
+  EXPECT_EQ(game.Level, 7);
+  EXPECT_EQ(game.HitPoints, 64);
+  EXPECT_EQ(game.Shield, 12);
+  EXPECT_EQ(game.Missiles, 2);
+  EXPECT_EQ(game.MissileRecharge, -2);
+  EXPECT_EQ(game.ShieldBubbleFlag, 1);
+  EXPECT_EQ(game.HitFlash, 35);
+  EXPECT_EQ(game.DoubleScoreFrames, 90);
+  EXPECT_EQ(game.ItemKind, 4);
+  EXPECT_EQ(game.ItemX, 321);
+  EXPECT_EQ(game.ItemY, 456);
+  EXPECT_EQ(game.NextBossScore, 800);
+  EXPECT_EQ(Backdrop().FirstBackdropIndex, 2);
+  EXPECT_EQ(Backdrop().SecondBackdropIndex, 6);
+  EXPECT_EQ(Backdrop().FirstBackdropY, 123);
+  EXPECT_EQ(Backdrop().SecondBackdropY, -645);
+  EXPECT_EQ(game.SpawnStage, 6);
+  EXPECT_EQ(game.ResumeDelay, 1000);
+  const std::vector<EnemyRecord> enemies = Enemies();
+  ASSERT_EQ(enemies.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(enemies[i].Type, i * 2);
+    EXPECT_EQ(enemies[i].X, 100 + 50 * i);
+    EXPECT_EQ(enemies[i].Y, 40 + 3 * i);
+    EXPECT_EQ(enemies[i].HitPoints, 10 + i);
+    EXPECT_EQ(enemies[i].Shield, i);
+  }
+  const std::vector<ShotRecord> shots = Shots();
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[0].X, 500);
+  EXPECT_EQ(shots[0].Kind, 9);
+  EXPECT_EQ(shots[0].FallSpeed, -8);
+  EXPECT_EQ(shots[0].Damage, 15);
+  EXPECT_EQ(shots[0].Homing, 3);
+  EXPECT_EQ(shots[2].Homing, 255);
+  EXPECT_EQ(MouseX(), 640);
+
+  // Resumed once: the save is gone, the icon copy stays, the next game is new.
+  EXPECT_FALSE(std::filesystem::exists(kSave));
+  EXPECT_TRUE(std::filesystem::exists(kIconCopy));
+  DestroyGameplayLists();
+  CreateGameplayLists();
+  LoadOrStartGame(0);
+  EXPECT_EQ(Game().Score, 0);
+  EXPECT_EQ(Game().HitPoints, 100);
+  EXPECT_EQ(Game().SpawnStage, 3);
+  const std::vector<EnemyRecord> fresh = Enemies();
+  ASSERT_EQ(fresh.size(), 4u);
+  for (const EnemyRecord& e : fresh) EXPECT_EQ(e.Type, 0);
+}
+
+TEST_F(SavedGameTest, DamagedSavesStartANewGame) {
+  struct Case {
+    const char* what;
+    bool keepsSave;  // the save stays on disk
+    std::function<void()> plant;
+  };
+  const std::string plain = EncodeSavedGame(SampleSave());
+  const Case cases[] = {
+      {"changed byte", false,
+       [&] {
+         PlantSave(plain);
+         std::string bytes = ReadBytes(kSave);
+         bytes[30] = static_cast<char>(bytes[30] ^ 1);
+         WriteBytes(kSave, bytes);
+       }},
+      {"truncated (checksum of the whole)", false,
+       [&] {
+         PlantSave(plain);
+         WriteBytes(kSave, ReadBytes(kSave).substr(0, 100));
+       }},
+      {"checksum valid, counts beyond the end", false,
+       [&] { PlantSave(plain.substr(0, plain.size() - 24)); }},
+      {"icon copy shorter than a checksum", false,
+       [&] {
+         PlantSave(plain);
+         WriteBytes(kIconCopy, "ab");
+       }},
+      {"icon copy missing", true,
+       [&] {
+         PlantSave(plain);
+         std::filesystem::remove(kIconCopy);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(kSave);
+    c.plant();
+    const std::string planted = ReadBytes(kSave);
+    DestroyGameplayLists();
+    CreateGameplayLists();
+    LoadOrStartGame(0);
+    EXPECT_EQ(Game().Score, 0);
+    EXPECT_EQ(Game().ResumeDelay, 0);
+    const std::vector<EnemyRecord> enemies = Enemies();
+    ASSERT_EQ(enemies.size(), 4u);
+    for (const EnemyRecord& e : enemies) EXPECT_EQ(e.Type, 0);
+    EXPECT_EQ(std::filesystem::exists(kSave), c.keepsSave);
+    if (c.keepsSave) {
+      EXPECT_EQ(ReadBytes(kSave), planted);
+    }
+  }
+}
+
+TEST_F(SavedGameTest, EnemyTypeOutsideTheTableSkipsItsValues) {
+  SavedGame save = SampleSave();
+  save.enemies = {{3, 111, 11, 5, 1}, {15, 999, 99, 9, 9}, {-1, 998, 98, 8, 8}, {12, 222, 22, 7, 2}};
+  PlantSave(EncodeSavedGame(save));
+  LoadOrStartGame(0);
+  const std::vector<EnemyRecord> enemies = Enemies();
+  ASSERT_EQ(enemies.size(), 2u);
+  EXPECT_EQ(enemies[0].Type, 3);
+  EXPECT_EQ(enemies[0].X, 111);
+  EXPECT_EQ(enemies[1].Type, 12);
+  EXPECT_EQ(enemies[1].X, 222);
+  EXPECT_EQ(enemies[1].HitPoints, 7);
+  EXPECT_EQ(Game().SpawnStage, 4);  // the stored count
+  EXPECT_EQ(Shots().size(), 3u);
+}
+
+TEST_F(SavedGameTest, MissileStockBeyondThreeIsCapped) {
+  SavedGame save = SampleSave();
+  save.missiles = 2000000000;
+  PlantSave(EncodeSavedGame(save));
+  LoadOrStartGame(0);
+  EXPECT_EQ(Game().Score, 777);
+  EXPECT_EQ(Game().Missiles, 3);
+}
+
+// The narrow fields of enemies and shots take the low bits of their stored values, whatever
+// their size; nothing is clamped before the cut.
+TEST_F(SavedGameTest, NarrowFieldsTakeTheLowBitsOfTheStoredValues) {
+  SavedGame save = SampleSave();
+  save.enemies = {{3, 111, 11, 0x00120007, -0x10000 - 2}};
+  save.shots = {{500, 300, 0x12345609, 0x7FFFFFFC, 0x0100000F, static_cast<int32_t>(0xABCDEF03u)}};
+  PlantSave(EncodeSavedGame(save));
+  LoadOrStartGame(0);
+  const std::vector<EnemyRecord> enemies = Enemies();
+  ASSERT_EQ(enemies.size(), 1u);
+  EXPECT_EQ(enemies[0].HitPoints, 7);
+  EXPECT_EQ(enemies[0].Shield, -2);
+  const std::vector<ShotRecord> shots = Shots();
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].Kind, 9);
+  EXPECT_EQ(shots[0].FallSpeed, -4);
+  EXPECT_EQ(shots[0].Damage, 15);
+  EXPECT_EQ(shots[0].Homing, 3);
+}
+
+TEST_F(SavedGameTest, IconCopyWithoutTheProgramsIcon) {
+  ApplySavedGame(SampleSave());
+  std::filesystem::remove("VarnexIcon.png");
+
+  // No copy at all: the copy is the checksum alone, and it validates the save.
+  ASSERT_EQ(SaveGame(0, 1), 1);
+  EXPECT_EQ(ReadBytes(kIconCopy), LittleEndian(Crc(ReadBytes(kSave))));
+
+  // An old copy keeps its bytes and gets the new checksum after them.
+  const std::string before = ReadBytes(kIconCopy);
+  Game().Score = 5;
+  ASSERT_EQ(SaveGame(0, 1), 1);
+  EXPECT_EQ(ReadBytes(kIconCopy), before + LittleEndian(Crc(ReadBytes(kSave))));
+
+  DestroyGameplayLists();
+  CreateGameplayLists();
+  LoadOrStartGame(0);
+  EXPECT_EQ(Game().Score, 5);
+}
+
+TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousSaveValid) {
+  ApplySavedGame(SampleSave());
+  ASSERT_EQ(SaveGame(0, 1), 1);
+  const std::string save = ReadBytes(kSave);
+  const std::string icon = ReadBytes(kIconCopy);
+
+  // Either replacement cannot be written: neither file may change, or the pair would not match.
+  for (const std::string& blocked : {std::string(kSave) + ".new", std::string(kIconCopy) + ".new"}) {
+    SCOPED_TRACE(blocked);
+    std::filesystem::create_directory(blocked);
+    Game().Score = 1;
+    EXPECT_EQ(SaveGame(0, 1), 0);
+    EXPECT_EQ(ReadBytes(kSave), save);
+    EXPECT_EQ(ReadBytes(kIconCopy), icon);
+    std::filesystem::remove(blocked);
+    EXPECT_FALSE(std::filesystem::exists(std::string(kSave) + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(std::string(kIconCopy) + ".new"));
+  }
+
+  DestroyGameplayLists();
+  CreateGameplayLists();
+  LoadOrStartGame(0);
+  EXPECT_EQ(Game().Score, 777);
+}
+
+}  // namespace
