@@ -18,7 +18,7 @@ std::vector<int16_t> ShortTone() {
   return pcm;
 }
 
-TEST(SdlAudio, NoSoundDevicePlaysSilentlyAndSaysSoOnce) {
+TEST(SdlSilentDevice, NoSoundDevicePlaysSilentlyAndSaysSoOnce) {
   // A driver that does not exist stands for a machine without any sound device.
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   testing::internal::CaptureStderr();

@@ -56,13 +56,23 @@ fail() {
   cat "$work/varnex.log"
   exit 1
 }
+# The picture settles within a moment (the splash lasts 1.5 s, a window manager takes its
+# time); a slow (sanitized) build gets a few more tries.
+settled() {
+  local mode="$1" attempt
+  for attempt in 1 2 3 4 5 6; do
+    sleep 1.2
+    "$check" "$work/menu.png" "$mode" >"$work/check.log" && { cat "$work/check.log"; return 0; }
+  done
+  cat "$work/check.log"
+  return 1
+}
 timeout 30 xdotool search --sync --onlyvisible --name '^Varnex$' >/dev/null || fail "no window titled Varnex"
-sleep 2.5   # the splash lasts 1.5 s
-"$check" "$work/menu.png" fullscreen || fail "at the start"
+sleep 1.5
+settled fullscreen || fail "at the start"
 for mode in window fullscreen window; do
   xdotool key alt+Return
-  sleep 1.2
-  "$check" "$work/menu.png" "$mode" || fail "after Alt+Enter to $mode"
+  settled "$mode" || fail "after Alt+Enter to $mode"
 done
 for attempt in $(seq 1 20); do
   kill -0 "$pid" 2>/dev/null || break
