@@ -113,8 +113,8 @@ int PresentFrame() {
   if (!s.screenOpen) return 1;
   s.active = platform::HasFocus();
   if (!s.active) {
-    // Nothing is shown while inactive: the loop that presents waits here, up to a few frames
-    // or until an event comes, so that drawing unseen frames costs next to nothing.
+    // Departure: nothing is shown while inactive, and the loop that presents waits here, up to
+    // a few frames or until an event comes, so that drawing unseen frames costs next to nothing.
     for (int i = 0; i < kInactiveWaitFrames; ++i) platform::WaitForEventOrFrame();
     return 1;
   }

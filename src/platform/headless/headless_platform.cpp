@@ -12,7 +12,7 @@
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_keymap.h"
 #include "platform/platform.h"
-#include "platform/quit_request.h"
+#include "platform/backend_common.h"
 
 namespace {
 

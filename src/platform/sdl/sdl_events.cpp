@@ -7,7 +7,7 @@
 
 #include "platform/latin1.h"
 #include "platform/platform.h"
-#include "platform/quit_request.h"
+#include "platform/backend_common.h"
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_window.h"
 

@@ -213,7 +213,8 @@ void ToggleFullscreen() {
     FitWindowed(v);
     v.refitPresents = kRefitPresents;
   } else {
-    // Without a window manager nobody acts on the full-screen request and the window would
+    // Departure: every toggle shows the whole picture, on any screen, with or without a window
+    // manager. Without a window manager nobody acts on the full-screen request and the window would
     // keep its size while the renderer letterboxes for the whole screen: cover it first.
     v.refitPresents = 0;
     SDL_SetWindowResizable(v.window, SDL_FALSE);

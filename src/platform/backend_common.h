@@ -1,5 +1,5 @@
 #pragma once
-// What both backends share about ending: the flag the quit signals set, and the split of a
+// What both backends share: the flag the quit signals set, and the split of a
 // mouse event batch at a quick click. Internal to the backends.
 #include <vector>
 
@@ -10,6 +10,7 @@ namespace platform_common {
 bool QuitSignalled();
 void ForgetQuitSignal();
 
+// Departure: a click whose press and release both come between two polls is not lost.
 // Takes from `buffer` the events up to the release of a button whose press came earlier in
 // the same buffer; that release and the rest stay in `buffer`.
 std::vector<platform::MouseEvent> TakeUntilQuickRelease(std::vector<platform::MouseEvent>* buffer);

@@ -1,5 +1,5 @@
 // Shared by both backends: quit signals and the quick-click split of mouse events.
-#include "platform/quit_request.h"
+#include "platform/backend_common.h"
 
 #include <csignal>
 
