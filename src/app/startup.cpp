@@ -52,6 +52,8 @@ void ReleaseProgramMemory() {
   DestroyGameplayLists();
   ClearCatalogue();
   Game() = GameState{};
+  Backdrop() = BackdropState{};
+  LastRound() = RoundRecord{};
 }
 
 void EndProgram(int exitCode) {
@@ -99,6 +101,8 @@ void ShutDownEngine() {
 
 void PrepareGame() {
   Game() = GameState{};
+  Backdrop() = BackdropState{};
+  LastRound() = RoundRecord{};
   // Memory, lists, texts, files and preferences need no initialisation on this platform.
   InitComponentLibrary();
   InitImageLibrary();
