@@ -197,7 +197,6 @@ void ApplyShots(const SavedGame& save) {
 }
 
 void ApplyBackdrops() {
-  GameState& game = Game();
   // An index beyond the pictures loaded now (fewer maps than when saved) draws nothing
   // until the backdrop picks its next picture.
   Backdrop().FirstBackdropPicture = UniversePicture(Backdrop().FirstBackdropIndex);
@@ -391,7 +390,6 @@ int SaveGame(int stepMs, int quiet) {
   RunSteps(stepMs, quiet == 0, Assets().SavingTitle, [&](int& step) {
     switch (step) {
       case 0: {
-        GameState& game = Game();
         // The menu gets new backdrop pictures; the indices of play are what is stored.
         Backdrop().FirstBackdropPicture = UniversePicture(5 + RandomUpTo(2));
         Backdrop().SecondBackdropPicture = UniversePicture(5 + RandomUpTo(2));
