@@ -88,44 +88,103 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-void ParseLine(std::string_view line, EntryList& entries) {
-  if (line.front() == ';') {
-    std::string_view text = line.substr(1);
-    if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    entries.push_back({EntryKind::kComment, {}, std::string(CutAtZero(text))});
-    return;
-  }
-  if (line.front() == '[') {
-    std::string_view name = line.substr(1);
-    name = name.substr(0, name.find(']'));
-    entries.push_back({EntryKind::kGroup, {}, std::string(CutAtZero(name))});
-    return;
-  }
-  size_t equals = line.find('=');
-  std::string_view key = CutAtZero(line.substr(0, equals));
-  while (key.size() > 1 && IsBlank(key.back())) key.remove_suffix(1);
-  std::string_view value;
-  if (equals != std::string_view::npos) {
-    value = line.substr(equals + 1);
-    while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
-  }
-  entries.push_back({EntryKind::kKey, std::string(key), std::string(CutAtZero(value))});
+// The reader walks the file's text once, line by line, in these states:
+enum class ReaderState : uint8_t {
+  kBetweenLines,  // before a line's first character: CR, LF, blanks and tabs are skipped, so
+                  // blank lines and indentation disappear
+  kComment,       // after a ';' that opens a line: the rest of the line is the comment
+  kGroupName,     // after a '[' that opens a line: the name runs to ']' or the line's end
+  kKey,           // any other first character: the key runs to '=' or the line's end
+  kValue,         // after the key's '=': the value runs to the line's end
+};
+// Transitions (a line ends at CR or LF; every state also ends at the end of the text):
+//   kBetweenLines  --CR, LF, blank, tab-->  kBetweenLines
+//   kBetweenLines  --';'-->                 kComment
+//   kBetweenLines  --'['-->                 kGroupName
+//   kBetweenLines  --any other-->           kKey
+//   kKey           --'='-->                 kValue
+//   kComment, kGroupName, kKey, kValue  --line end-->  kBetweenLines, one entry added
+// A zero byte is no line end: it ends the key, value, name or comment it falls in.
+struct Reader {
+  std::string_view rest;  // the text not yet read
+  EntryList& entries;
+  std::string_view key;   // kValue only: the key the value belongs to
+};
+
+// Cuts the current line off the text still to read; the line end itself stays.
+std::string_view TakeLine(Reader& reader) {
+  std::string_view line = reader.rest.substr(0, reader.rest.find_first_of("\r\n"));
+  reader.rest.remove_prefix(line.size());
+  return line;
 }
 
-// Lines end at any run of CR and LF; blanks and tabs before a line's first character are
-// skipped, so blank lines disappear.
+ReaderState ReadBetweenLines(Reader& reader) {
+  const char c = reader.rest.front();
+  if (c == '\r' || c == '\n' || IsBlank(c)) {
+    reader.rest.remove_prefix(1);
+    return ReaderState::kBetweenLines;
+  }
+  if (c == ';' || c == '[') {
+    reader.rest.remove_prefix(1);
+    return c == ';' ? ReaderState::kComment : ReaderState::kGroupName;
+  }
+  return ReaderState::kKey;
+}
+
+// The writer puts "; " before a comment: the first space is the writer's, any further ones
+// belong to the text.
+ReaderState ReadComment(Reader& reader) {
+  std::string_view text = TakeLine(reader);
+  if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  reader.entries.push_back({EntryKind::kComment, {}, std::string(CutAtZero(text))});
+  return ReaderState::kBetweenLines;
+}
+
+// Whatever follows the ']' on its line is dropped.
+ReaderState ReadGroupName(Reader& reader) {
+  std::string_view name = TakeLine(reader);
+  name = name.substr(0, name.find(']'));
+  reader.entries.push_back({EntryKind::kGroup, {}, std::string(CutAtZero(name))});
+  return ReaderState::kBetweenLines;
+}
+
+// Blanks before the '=' are not part of the key. A line without '=' is a key with an empty value.
+ReaderState ReadKey(Reader& reader) {
+  const size_t lineEnd = reader.rest.find_first_of("\r\n");
+  const size_t equals = reader.rest.substr(0, lineEnd).find('=');
+  std::string_view key = reader.rest.substr(0, equals == std::string_view::npos ? lineEnd : equals);
+  reader.rest.remove_prefix(key.size());
+  key = CutAtZero(key);
+  while (key.size() > 1 && IsBlank(key.back())) key.remove_suffix(1);
+  if (equals == std::string_view::npos) {
+    reader.entries.push_back({EntryKind::kKey, std::string(key), {}});
+    return ReaderState::kBetweenLines;
+  }
+  reader.rest.remove_prefix(1);  // the '='
+  reader.key = key;
+  return ReaderState::kValue;
+}
+
+// Blanks after the '=' are dropped; trailing ones stay in the file's text (readers trim them).
+ReaderState ReadValue(Reader& reader) {
+  std::string_view value = TakeLine(reader);
+  while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+  reader.entries.push_back({EntryKind::kKey, std::string(reader.key), std::string(CutAtZero(value))});
+  return ReaderState::kBetweenLines;
+}
+
 void Parse(std::string_view content, EntryList& entries) {
-  size_t at = 0;
-  while (at < content.size()) {
-    char c = content[at];
-    if (c == '\r' || c == '\n' || IsBlank(c)) {
-      ++at;
-      continue;
+  Reader reader{content, entries, {}};
+  ReaderState state = ReaderState::kBetweenLines;
+  // The text may end inside a line: that line still gives its entry.
+  while (state != ReaderState::kBetweenLines || !reader.rest.empty()) {
+    switch (state) {
+      case ReaderState::kBetweenLines: state = ReadBetweenLines(reader); break;
+      case ReaderState::kComment: state = ReadComment(reader); break;
+      case ReaderState::kGroupName: state = ReadGroupName(reader); break;
+      case ReaderState::kKey: state = ReadKey(reader); break;
+      case ReaderState::kValue: state = ReadValue(reader); break;
     }
-    size_t end = content.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) end = content.size();
-    ParseLine(content.substr(at, end - at), entries);
-    at = end;
   }
 }
 
@@ -141,6 +200,37 @@ std::optional<std::string> ReadWholeFile(int fd) {
     if (got < static_cast<int64_t>(sizeof block)) break;
   }
   return content;
+}
+
+// The open file's lines into the entries, and its encoding from its first bytes. A file too long
+// to be a settings file gives no entries and is never written back.
+void ReadEntries(int fd) {
+  std::optional<std::string> content = ReadWholeFile(fd);
+  if (!content) {
+    state.writeBack = false;
+    content.emplace();
+  }
+  std::string_view bytes = *content;
+  if (bytes.size() > 2 && bytes.substr(0, 3) == kByteOrderMark) {
+    bytes.remove_prefix(3);
+    state.encoding = kEncodingUtf8;
+  }
+  Parse(bytes, state.entries);
+}
+
+// The text's leading decimal integer as strtol reads it (white space, then a sign), 0 if there
+// is none. Out-of-range values clamp to the 32-bit limits instead of wrapping.
+int32_t LeadingInteger(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && (IsBlank(text[at]) || (text[at] >= '\n' && text[at] <= '\r'))) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+  int64_t magnitude = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    magnitude = std::min<int64_t>(magnitude * 10 + (text[at] - '0'), int64_t{INT32_MAX} + 1);
+  }
+  int64_t result = negative ? -magnitude : magnitude;
+  return static_cast<int32_t>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
 }
 
 // The first key line matching `key` in the current group's section.
@@ -225,17 +315,7 @@ int OpenSettingsFile(std::string_view fileName) {
   try {
     state.fileName = std::string(fileName);
     state.writable = writable;
-    std::optional<std::string> content = ReadWholeFile(fd);
-    if (!content) {
-      state.writeBack = false;
-      content.emplace();
-    }
-    std::string_view bytes = *content;
-    if (bytes.size() > 2 && bytes.substr(0, 3) == kByteOrderMark) {
-      bytes.remove_prefix(3);
-      state.encoding = kEncodingUtf8;
-    }
-    Parse(bytes, state.entries);
+    ReadEntries(fd);
   } catch (const std::bad_alloc&) {
     state.entries.clear();
     state.writeBack = false;
@@ -275,18 +355,7 @@ int SelectSettingsGroup(std::string_view groupName) {
 int32_t ReadSettingInt(std::string_view key, int32_t defaultValue) {
   auto found = FindKey(key);
   if (found == state.entries.end()) return defaultValue;
-  std::string_view value = found->text;
-  size_t at = 0;
-  while (at < value.size() && (IsBlank(value[at]) || (value[at] >= '\n' && value[at] <= '\r'))) ++at;
-  bool negative = false;
-  if (at < value.size() && (value[at] == '-' || value[at] == '+')) negative = value[at++] == '-';
-  // Out-of-range values clamp to the 32-bit limits instead of wrapping.
-  int64_t magnitude = 0;
-  for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at) {
-    magnitude = std::min<int64_t>(magnitude * 10 + (value[at] - '0'), int64_t{INT32_MAX} + 1);
-  }
-  int64_t result = negative ? -magnitude : magnitude;
-  return static_cast<int32_t>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
+  return LeadingInteger(found->text);
 }
 
 std::string ReadSettingText(std::string_view key, std::string_view defaultText) {

@@ -1,0 +1,47 @@
+#pragma once
+// The steps of one frame of play, for play_game.cpp's PlayFrame, which calls them in their
+// fixed order. Input, game logic and drawing live in files of their own; the shots, enemies,
+// explosions and the item draw themselves as they move, so the logic steps draw too.
+#include <cstdint>
+
+#include "game/play_game.h"
+
+struct Settings;
+
+// The ship's vertical position: shots leave from it and the ship is drawn there.
+constexpr int kPlayShipY = 710;
+constexpr int kPanelHiddenPosition = 96;
+
+// Input (play_input.cpp).
+// Polls the frame's input; Escape released ends the game as saved; sets the sound pan.
+void ReadPlayInput(PlayLoop& loop);
+// Keeps the pointer between 12 and 1012, moving the mouse with it.
+void ClampPointer();
+// L released: the other gauge size, remembered in the settings.
+void ToggleGaugesOnRelease(Settings& settings);
+// S released: the score panel's target switches between shown and hidden.
+void TogglePanelOnRelease(PlayLoop& loop);
+
+// Logic (play_logic.cpp).
+// The tick count at which the next visitor comes.
+uint32_t NextRandomEventTime();
+// Player fire, hits, shots and ramming, then the enemies' moves.
+void UpdateShotsAndEnemies();
+// The visitor comes once its time has passed.
+void SpawnVisitorWhenDue(PlayLoop& loop);
+// A ship without hit points explodes and ends the game as lost.
+void EndIfShipDestroyed(PlayLoop& loop);
+// One pixel per frame towards the panel's target; the settings remember the direction.
+void SlideScorePanel(PlayLoop& loop, Settings& settings);
+
+// Drawing (play_draw.cpp); all but the backdrop inside the frame's Begin3D/End3D.
+void DrawPlayBackdrop();
+// The ship, then the hit flash and the reflector bubble, which fade as they are drawn.
+void DrawShipAndBubbles();
+// Shown, and counted down, while double score lasts.
+void DrawDoubleScoreIcon();
+void DrawGauges();
+void DrawScorePanel(int32_t position);
+void DrawMissileIcons();
+// The banner shown while the game pauses, presented alone.
+void PresentPauseBanner();
