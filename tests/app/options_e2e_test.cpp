@@ -2,36 +2,29 @@
 // end holds what the screens set.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/app_fixture.h"
+#include "support/default_settings.h"
+#include "support/run_process.h"
+#include "support/staged_game.h"
+#include "support/state_json.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadFile(const fs::path& path) { return test_support::ReadBytes(path); }
 
 // Runs varnex-sim in the folder with the script; answers its exit status.
 int RunSim(const fs::path& dir, const std::string& script) {
   const fs::path scriptPath = dir / "run.script";
-  std::ofstream(scriptPath) << script;
-  const std::string command = std::string("'") + VARNEX_SIM_PATH + "' --dir '" + dir.string() +
-                              "' --seed 1 --max-frames 2000 --script '" + scriptPath.string() +
-                              "' > '" + (dir / "sim.log").string() + "' 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  test_support::WriteBytes(scriptPath, script);
+  return test_support::RunSim({"--dir", dir, "--seed", "1", "--max-frames", "2000", "--script", scriptPath},
+                              {dir, dir / "sim.log"})
+      .exitCode;
 }
 
 // Group, key and value of every line, in file order; every line must be written as
@@ -57,17 +50,12 @@ std::vector<std::string> SettingsLines(const std::string& text) {
   return lines;
 }
 
-std::string ScreenIn(const fs::path& json) {
-  std::smatch match;
-  const std::string text = ReadFile(json);
-  static const std::regex screen("\"screen\"\\s*:\\s*\"([a-z]*)\"");
-  return std::regex_search(text, match, screen) ? match[1].str() : "";
-}
+std::string ScreenIn(const fs::path& json) { return test_support::ReadState(json).screen; }
 
 class OptionsRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!apptest::StagedDataPresent()) GTEST_SKIP() << "staged data folder missing";
+    ASSERT_TRUE(test_support::StagedGameAndSimPresent());
   }
   apptest::WorkingFolder folder_;
 };
@@ -94,20 +82,13 @@ TEST_F(OptionsRun, ArrowThenDefaultsThenBackThenEscape) {
   ASSERT_EQ(RunSim(folder_.Path(), script), 0) << ReadFile(folder_.Path() / "sim.log");
   EXPECT_EQ(ScreenIn(folder_.Path() / "options.json"), "options");
   EXPECT_EQ(ScreenIn(folder_.Path() / "menu.json"), "menu");
-  EXPECT_EQ(SettingsLines(ReadFile(folder_.Data() / "Optionen.ini")),
-            (std::vector<std::string>{"Sound/Musik=25", "Sound/Treffer=75", "Sound/Schuss=50",
-                                      "Sound/Klicks=25", "Menue/Eintrag1=0", "Menue/Eintrag2=0",
-                                      "Karten/Anzahl=7",
-                                      "Hintergrundmusik/Datei=Varnex Data\\RT_Musik.ogg"}));
+  EXPECT_EQ(SettingsLines(ReadFile(folder_.Data() / "Optionen.ini")), SettingsLines(test_support::kDefaultSettings));
 }
 
 // Without "standart" the arrows' steps reach the file; Escape leaves the options screen, a
 // second Escape the menu. The music slider goes up, the click slider clamps at 0.
 TEST_F(OptionsRun, ArrowStepsSurviveEscape) {
-  folder_.WriteSettings(
-      "[Sound]\r\nMusik = 25\r\nTreffer = 75\r\nSchuss = 50\r\nKlicks = 10\r\n"
-      "[Menue]\r\nEintrag1 = 1\r\nEintrag2 = 0\r\n[Karten]\r\nAnzahl = 7\r\n"
-      "[Hintergrundmusik]\r\nDatei = Varnex Data\\RT_Musik.ogg\r\n");
+  folder_.WriteSettings(test_support::SettingsWith(test_support::SettingsWith("Klicks", "10"), "Eintrag1", "1"));
   const std::string script =
       "@5 move 0 40\n"
       "@6 press left\n"

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
+
+using test_support::TempFolderTest;
 
 using FileSystemTest = TempFolderTest;
 

@@ -8,7 +8,9 @@
 
 #include "base/file.h"
 #include "base/file_system.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
+
+using test_support::TempFolderTest;
 
 namespace fs = std::filesystem;
 

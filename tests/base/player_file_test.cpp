@@ -15,7 +15,9 @@
 #include "base/file_system.h"
 #include "base/os_file.h"
 #include "base/preferences.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
+
+using test_support::TempFolderTest;
 
 namespace {
 

@@ -2,83 +2,40 @@
 // a display.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/run_process.h"
+#include "support/staged_game.h"
+#include "support/state_json.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ProcessResult {
-  int exitCode = -1;   // -1: did not exit normally
-  std::string output;  // standard output and standard error
-};
-
-// Runs argv in `dir` with the given variables removed from the environment.
-ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& dir,
-                         const std::vector<std::string>& unsetVariables = {}) {
-  const fs::path outputPath = dir / "process_output.txt";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    for (const std::string& name : unsetVariables) unsetenv(name.c_str());
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    FILE* out = std::fopen(outputPath.c_str(), "w");
-    if (out == nullptr) _exit(126);
-    dup2(fileno(out), 1);
-    dup2(fileno(out), 2);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  ProcessResult result;
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    result.exitCode = WEXITSTATUS(status);
-  }
-  std::ifstream in(outputPath);
-  std::stringstream text;
-  text << in.rdbuf();
-  result.output = text.str();
-  fs::remove(outputPath);
-  return result;
-}
+using test_support::ProcessResult;
+using test_support::RunProcess;
 
 // A working folder of its own with the staged data folder.
 class SimRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("varnex_sim_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const fs::path staged = fs::path(VARNEX_GAME_DIR) / "Varnex Data";
-    if (fs::exists(staged)) fs::copy(staged, dir_ / "Varnex Data", fs::copy_options::recursive);
-    const fs::path icon = fs::path(VARNEX_GAME_DIR) / "VarnexIcon.png";
-    if (fs::exists(icon)) fs::copy(icon, dir_ / "VarnexIcon.png");
+    ASSERT_TRUE(test_support::StagedGameAndSimPresent());
+    dir_ = temp_.path();
+    test_support::CopyStagedGame(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   fs::path WriteScript(const std::string& text) {
     const fs::path path = dir_ / "script.txt";
-    std::ofstream(path) << text;
+    test_support::WriteBytes(path, text);
     return path;
   }
-  ProcessResult Sim(std::vector<std::string> args) {
-    args.insert(args.begin(), VARNEX_SIM_PATH);
-    return RunProcess(args, dir_);
-  }
+  ProcessResult Sim(std::vector<std::string> args) { return test_support::RunSim(args, {dir_}); }
 
+  test_support::TempFolder temp_;
   fs::path dir_;
 };
 
@@ -110,10 +67,7 @@ TEST_F(SimRun, StateAndQuitRunAtTheirFrame) {
   const fs::path script = WriteScript("@5 state " + state.string() + "\n@6 quit\n");
   const ProcessResult result = Sim({"--script", script.string(), "--dir", dir_.string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
-  std::ifstream in(state);
-  std::stringstream json;
-  json << in.rdbuf();
-  EXPECT_TRUE(std::regex_search(json.str(), std::regex("\"frame\"\\s*:\\s*5\\b"))) << json.str();
+  EXPECT_EQ(test_support::ReadState(state).frame, 5) << test_support::ReadBytes(state);
 }
 
 TEST_F(SimRun, BadScriptLineStopsTheRunBeforeItStarts) {
@@ -154,11 +108,10 @@ TEST_F(SimRun, AFailedShotEndsTheRunWithItsLine) {
 }
 
 TEST(Varnex, WithoutADisplayShowsTheErrorAndExitsWithItsCode) {
-  const fs::path dir = fs::temp_directory_path() / ("varnex_nodisplay_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const ProcessResult result = RunProcess(
-      {VARNEX_PATH}, dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-  fs::remove_all(dir);
+  const test_support::TempFolder dir;
+  test_support::ProcessOptions options(dir.path());
+  options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  const ProcessResult result = RunProcess({VARNEX_PATH}, options);
   EXPECT_EQ(result.exitCode, 10) << result.output;
   EXPECT_NE(result.output.find("Fehler!"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("InitSprite fehlgeschlagen"), std::string::npos) << result.output;

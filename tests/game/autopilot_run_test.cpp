@@ -2,61 +2,34 @@
 // stages and bosses in play) and then lose, which ends in the name entry and the table.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "meta/highscore_table.h"
+#include "support/run_process.h"
+#include "support/staged_game.h"
+#include "support/state_json.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+std::string ReadAll(const fs::path& path) { return test_support::ReadBytes(path); }
 
-struct Snapshot {
-  int frame = 0;
-  std::string screen;
-  int score = 0;
-  int level = 0;
-  int hitPoints = 0;
-  int spawnStage = 0;
-  std::string text;
-};
-
-int Field(const std::string& text, const char* name) {
-  std::smatch m;
-  std::regex pattern(std::string("\"") + name + "\":(-?[0-9]+)");
-  return std::regex_search(text, m, pattern) ? std::stoi(m[1]) : -999999;
-}
+using Snapshot = test_support::JsonState;
 
 class AutopilotRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("varnex-autopilot-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    ASSERT_TRUE(test_support::StagedGameAndSimPresent());
+    dir_ = temp_.path();
     fs::create_directories(dir_ / "states");
-    fs::copy(VARNEX_GAME_DIR "/Varnex Data", dir_ / "Varnex Data", fs::copy_options::recursive);
-    if (fs::exists(VARNEX_GAME_DIR "/VarnexIcon.png")) {
-      fs::copy_file(VARNEX_GAME_DIR "/VarnexIcon.png", dir_ / "VarnexIcon.png");
-    }
+    test_support::CopyStagedGame(dir_);
     for (const char* name : {"Save.dat", "Highscore.dat"}) fs::remove(dir_ / "Varnex Data" / name);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the seeded autopilot with a state snapshot every `every` frames.
   std::vector<Snapshot> Play(int seed, int frames, int every) {
@@ -65,31 +38,21 @@ class AutopilotRun : public ::testing::Test {
       script << "@" << f << " state " << (dir_ / "states" / (std::to_string(f) + ".json")).string()
              << "\n";
     }
-    std::ofstream(dir_ / "run.script") << script.str();
-    std::string command = std::string("'") + VARNEX_SIM_PATH + "' --dir '" + dir_.string() +
-                          "' --seed " + std::to_string(seed) + " --autopilot --max-frames " +
-                          std::to_string(frames) + " --script '" + (dir_ / "run.script").string() +
-                          "' > '" + (dir_ / "sim.log").string() + "' 2>&1";
-    int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(dir_ / "sim.log");
+    test_support::WriteBytes(dir_ / "run.script", script.str());
+    const test_support::ProcessResult run =
+        test_support::RunSim({"--dir", dir_, "--seed", std::to_string(seed), "--autopilot", "--max-frames",
+                              std::to_string(frames), "--script", dir_ / "run.script"},
+                             {dir_, dir_ / "sim.log"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
     std::vector<Snapshot> snapshots;
     for (int f = every; f <= frames; f += every) {
-      fs::path path = dir_ / "states" / (std::to_string(f) + ".json");
-      if (!fs::exists(path)) continue;
-      Snapshot s;
-      s.text = ReadAll(path);
-      s.frame = Field(s.text, "frame");
-      std::smatch m;
-      if (std::regex_search(s.text, m, std::regex("\"screen\":\"([a-z]*)\""))) s.screen = m[1];
-      s.score = Field(s.text, "score");
-      s.level = Field(s.text, "level");
-      s.hitPoints = Field(s.text, "hitPoints");
-      s.spawnStage = Field(s.text, "spawnStage");
-      snapshots.push_back(s);
+      const Snapshot s = test_support::ReadState(dir_ / "states" / (std::to_string(f) + ".json"));
+      if (s.present) snapshots.push_back(s);
     }
     return snapshots;
   }
 
+  test_support::TempFolder temp_;
   fs::path dir_;
 };
 

@@ -78,9 +78,7 @@ void ExpectEndedAsTheScreenDoes(const GameFolder& folder, const ScreenCase& c) {
 class GameEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(VARNEX_SIM_PATH) || !fs::exists(VARNEX_GAME_DIR "/Varnex Data")) {
-      GTEST_SKIP() << "varnex-sim or the staged game folder is missing";
-    }
+    ASSERT_TRUE(test_support::StagedGameAndSimPresent());
   }
 };
 
@@ -159,19 +157,22 @@ TEST_F(GameEnd, ScriptsRunThroughThePauseAndAnInactiveMenu) {
 TEST_F(GameEnd, TheAutopilotLeavesThePauseAndMaxMsCutsAStuckRunShort) {
   GameFolder folder;
   WriteBytes(folder.Path("pause.script"), kClickPlay + "@150 key 25 down\n@152 key 25 up\n@400 state after.json\n");
-  const std::string base = std::string("'") + VARNEX_SIM_PATH + "' --dir '" + folder.Path() +
-                           "' --seed 7 --script '" + folder.Path("pause.script") + "' ";
-  const std::string log = " > '" + folder.Path("sim.log") + "' 2>&1";
-  int status = std::system((base + "--autopilot --max-frames 420" + log).c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << folder.Log();
+  const std::vector<std::string> base = {"--dir", folder.Path(), "--seed", "7", "--script", folder.Path("pause.script")};
+  const test_support::ProcessOptions options(folder.Path(), folder.Path("sim.log"));
+  std::vector<std::string> args = base;
+  args.insert(args.end(), {"--autopilot", "--max-frames", "420"});
+  const int autopilotExit = test_support::RunSim(args, options).exitCode;
+  ASSERT_NE(autopilotExit, -1) << folder.Log();
+  EXPECT_EQ(autopilotExit, 0) << folder.Log();
   EXPECT_EQ(ReadState(folder.Path("after.json")).screen, "play");
 
   // Without the autopilot nobody leaves the pause: the bound on game time ends the run.
   fs::remove(folder.Data("Save.dat"));
-  status = std::system((base + "--max-ms 20000" + log).c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  args = base;
+  args.insert(args.end(), {"--max-ms", "20000"});
+  const int boundExit = test_support::RunSim(args, options).exitCode;
+  ASSERT_NE(boundExit, -1) << folder.Log();
+  EXPECT_EQ(boundExit, 3);
   EXPECT_NE(folder.Log().find("--max-ms"), std::string::npos) << folder.Log();
   EXPECT_NE(folder.Log().find("'pause'"), std::string::npos) << folder.Log();
 }

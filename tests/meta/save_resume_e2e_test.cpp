@@ -78,9 +78,7 @@ void ExpectRestored(const JsonState& restored, const JsonState& saved) {
 class SimRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(VARNEX_SIM_PATH) || !std::filesystem::exists(VARNEX_GAME_DIR "/Varnex Data")) {
-      GTEST_SKIP() << "varnex-sim or the staged game folder is missing";
-    }
+    ASSERT_TRUE(test_support::StagedGameAndSimPresent());
   }
   GameFolder folder_;
 };
@@ -182,10 +180,9 @@ TEST_F(SimRun, FocusLossSavesQuietlyThenWritesTheSettingsOfTheRun) {
   ASSERT_EQ(folder_.Run(script), 0) << folder_.Log();
 
   EXPECT_FALSE(std::filesystem::exists(folder_.Path("late.json"))) << "the program must end at the focus loss";
+  using test_support::SettingsWith;
   EXPECT_EQ(ReadBytes(folder_.Data("Optionen.ini")),
-            "[Sound]\r\nMusik = 35\r\nTreffer = 75\r\nSchuss = 50\r\nKlicks = 25\r\n[Menue]\r\n"
-            "Eintrag1 = 1\r\nEintrag2 = 1\r\n[Karten]\r\nAnzahl = 7\r\n[Hintergrundmusik]\r\n"
-            "Datei = Varnex Data\\RT_Musik.ogg\r\n");
+            SettingsWith(SettingsWith(SettingsWith("Musik", "35"), "Eintrag1", "1"), "Eintrag2", "1"));
   const JsonState before = ReadState(folder_.Path("before.json"));
   ASSERT_EQ(before.screen, "play");
   const DecodedSave save = DecodeSaveFile(ReadBytes(folder_.Data("Save.dat")));

@@ -4,126 +4,59 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 #include <zlib.h>
 
-#include "meta_test_util.h"
+#include "meta/meta_test_util.h"
+#include "support/default_settings.h"
+#include "support/run_process.h"
+#include "support/staged_game.h"
+#include "support/state_json.h"
 
 namespace meta_test {
 
 namespace fs = std::filesystem;
 
-// A temporary copy of the staged game folder (executable's data folder and icon).
+using test_support::JsonEnemy;
+using test_support::JsonInt;
+using test_support::JsonShot;
+using test_support::JsonState;
+using test_support::ReadState;
+
+// A temporary copy of the staged game folder (executable's data folder and icon), without
+// leftovers of a player's runs, with the program's icon and default settings.
 class GameFolder {
  public:
   GameFolder() {
-    fs::copy(VARNEX_GAME_DIR "/Varnex Data", fs::path(temp_.path()) / "Varnex Data",
-             fs::copy_options::recursive);
-    if (fs::exists(VARNEX_GAME_DIR "/VarnexIcon.png")) {
-      fs::copy_file(VARNEX_GAME_DIR "/VarnexIcon.png", fs::path(temp_.path()) / "VarnexIcon.png");
-    }
-    // A test starts without leftovers of a player's runs, with the program's icon and settings.
+    EXPECT_TRUE(test_support::StagedGameAndSimPresent());
+    test_support::CopyStagedGame(temp_.path());
     for (const char* name : {"Save.dat", "VarnexIcon.png", "Highscore.dat"}) fs::remove(Data(name));
     if (!fs::exists(Path("VarnexIcon.png"))) WriteBytes(Path("VarnexIcon.png"), std::string("\x89PNG\r\n\x1a\n", 8) + "icon");
-    if (!fs::exists(Data("Optionen.ini"))) {
-      WriteBytes(Data("Optionen.ini"),
-                 "[Sound]\r\nMusik = 25\r\nTreffer = 75\r\nSchuss = 50\r\nKlicks = 25\r\n[Menue]\r\n"
-                 "Eintrag1 = 0\r\nEintrag2 = 0\r\n[Karten]\r\nAnzahl = 7\r\n[Hintergrundmusik]\r\n"
-                 "Datei = Varnex Data\\RT_Musik.ogg\r\n");
-    }
+    if (!fs::exists(Data("Optionen.ini"))) WriteBytes(Data("Optionen.ini"), test_support::kDefaultSettings);
   }
   std::string Path(const std::string& name = "") const { return temp_.path() + "/" + name; }
   std::string Data(const std::string& name) const { return temp_.path() + "/Varnex Data/" + name; }
 
-  // Runs the game with the script; answers the exit status (-1 when it did not exit).
-  int Run(const std::string& script, int maxFrames = 3000) const {
+  // Runs the game with the script (seed 7); answers the exit status (-1 when it did not exit).
+  // killAfterSeconds > 0: a run still going then is killed, and answered as -1.
+  int Run(const std::string& script, int maxFrames = 3000, int killAfterSeconds = 0) const {
     const std::string scriptPath = Path("run.script");
     WriteBytes(scriptPath, script);
-    const std::string command = std::string("'") + VARNEX_SIM_PATH + "' --dir '" + temp_.path() +
-                                "' --seed 7 --max-frames " + std::to_string(maxFrames) +
-                                " --script '" + scriptPath + "' > '" + Path("sim.log") + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test_support::ProcessOptions options(temp_.path(), Path("sim.log"));
+    options.killAfterSeconds = killAfterSeconds;
+    return test_support::RunSim({"--dir", temp_.path(), "--seed", "7", "--max-frames", std::to_string(maxFrames),
+                                 "--script", scriptPath},
+                                options)
+        .exitCode;
   }
   std::string Log() const { return ReadBytes(Path("sim.log")); }
 
  private:
   TempFolder temp_;
 };
-
-// --- State snapshots ---------------------------------------------------------------------------
-
-struct JsonEnemy {
-  int type, x, y, hitPoints, shield;
-  bool operator==(const JsonEnemy&) const = default;
-};
-struct JsonShot {
-  int x, y, kind, fallSpeed, damage, homing;
-  bool operator==(const JsonShot&) const = default;
-};
-struct JsonState {
-  bool present = false;
-  std::string screen;
-  int score = 0, level = 0, hitPoints = 0, shield = 0, missiles = 0, missileRecharge = 0;
-  int spawnStage = 0, nextBossScore = 0, doubleScoreFrames = 0;
-  int itemX = 0, itemY = 0, itemKind = 0, pointerX = 0;
-  std::vector<JsonEnemy> enemies;
-  std::vector<JsonShot> shots;
-};
-
-inline int JsonInt(const std::string& text, const std::string& pattern) {
-  std::smatch match;
-  const std::regex re(pattern + "(-?[0-9]+)");
-  return std::regex_search(text, match, re) ? std::stoi(match[1].str()) : -999999;
-}
-
-inline JsonState ReadState(const std::string& path) {
-  JsonState s;
-  const std::string text = ReadBytes(path);
-  if (text.empty()) return s;
-  s.present = true;
-  std::smatch match;
-  if (std::regex_search(text, match, std::regex("\"screen\":\"([a-z]*)\""))) s.screen = match[1];
-  s.score = JsonInt(text, "\"score\":");
-  s.level = JsonInt(text, "\"level\":");
-  s.hitPoints = JsonInt(text, "\"hitPoints\":");
-  s.shield = JsonInt(text, "\"shield\":");
-  s.missiles = JsonInt(text, "\"missiles\":");
-  s.missileRecharge = JsonInt(text, "\"missileRecharge\":");
-  s.spawnStage = JsonInt(text, "\"spawnStage\":");
-  s.nextBossScore = JsonInt(text, "\"nextBossScore\":");
-  s.doubleScoreFrames = JsonInt(text, "\"doubleScoreFrames\":");
-  s.itemX = JsonInt(text, "\"item\":\\{\"x\":");
-  s.itemY = JsonInt(text, "\"item\":\\{\"x\":-?[0-9]+,\"y\":");
-  s.itemKind = JsonInt(text, "\"kind\":");
-  s.pointerX = JsonInt(text, "\"pointer\":\\{\"x\":");
-  const size_t enemiesAt = text.find("\"enemies\":");
-  const size_t shotsAt = text.find("\"shots\":");
-  const std::string enemies = text.substr(enemiesAt, shotsAt - enemiesAt);
-  const std::string shots = text.substr(shotsAt);
-  const std::regex enemy(
-      "\\{\"type\":(-?\\d+),\"x\":(-?\\d+),\"y\":(-?\\d+),\"hitPoints\":(-?\\d+),\"shield\":(-?\\d+)\\}");
-  for (auto it = std::sregex_iterator(enemies.begin(), enemies.end(), enemy); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    s.enemies.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
-  }
-  const std::regex shot(
-      "\\{\"x\":(-?\\d+),\"y\":(-?\\d+),\"kind\":(-?\\d+),\"fallSpeed\":(-?\\d+),\"damage\":(-?\\d+),"
-      "\"homing\":(-?\\d+)\\}");
-  for (auto it = std::sregex_iterator(shots.begin(), shots.end(), shot); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    s.shots.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]),
-                       std::stoi(m[5]), std::stoi(m[6])});
-  }
-  return s;
-}
 
 // --- Save.dat ------------------------------------------------------------------------------------
 

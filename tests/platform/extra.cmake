@@ -9,3 +9,8 @@ target_include_directories(test_sdl_platform PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(test_sdl_platform PRIVATE varnex_platform_sdl GTest::gtest GTest::gtest_main)
 gtest_discover_tests(test_sdl_platform DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120
                      ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+
+# The frame pacer's rule is plain code without SDL: its test runs with the headless tests.
+if(TARGET test_platform)
+  target_sources(test_platform PRIVATE ${PROJECT_SOURCE_DIR}/src/platform/sdl/frame_pacer.cpp)
+endif()

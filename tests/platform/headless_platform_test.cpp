@@ -8,6 +8,7 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ TEST_F(HeadlessPlatform, KeepsTheLastFrameRowByRowFromAPitchedBuffer) {
 TEST_F(HeadlessPlatform, ShotPngHoldsTheFrameInRgbOrder) {
   const std::vector<uint32_t> pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456};
   platform::PresentPixels(pixels.data(), 2, 2, 2);
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "varnex_headless_shot.png").string();
+  const test_support::TempFolder folder;
+  const std::string path = folder.File("shot.png");
   ASSERT_TRUE(headless::WriteLastFramePng(path));
 
   png_image image{};
@@ -81,14 +82,14 @@ TEST_F(HeadlessPlatform, ShotPngHoldsTheFrameInRgbOrder) {
   image.format = PNG_FORMAT_RGB;
   std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
   ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0);
-  std::remove(path.c_str());
   EXPECT_EQ(image.width, 2u);
   EXPECT_EQ(image.height, 2u);
   EXPECT_EQ(rgb, (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 0x12, 0x34, 0x56}));
 }
 
 TEST_F(HeadlessPlatform, ShotFailsBeforeTheFirstFrameAndForAnUnwritablePath) {
-  EXPECT_FALSE(headless::WriteLastFramePng("/tmp/varnex_no_frame.png"));
+  const test_support::TempFolder folder;
+  EXPECT_FALSE(headless::WriteLastFramePng(folder.File("no_frame.png")));
   PresentBlack();
   EXPECT_FALSE(headless::WriteLastFramePng("/nonexistent-folder/shot.png"));
 }

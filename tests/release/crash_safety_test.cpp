@@ -42,9 +42,7 @@ class CrashSafety : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!release_test::kCanTraceSystemCalls) GTEST_SKIP() << "system-call tracing needs x86-64 Linux";
-    if (!fs::exists(VARNEX_SIM_PATH) || !fs::exists(VARNEX_GAME_DIR "/Varnex Data")) {
-      GTEST_SKIP() << "varnex-sim or the staged game folder is missing";
-    }
+    ASSERT_TRUE(test_support::StagedGameAndSimPresent());
   }
 
   // Back to the folder as the scenario starts: no files of earlier runs, default settings.
@@ -57,10 +55,7 @@ class CrashSafety : public ::testing::Test {
         if (!keep) fs::remove_all(entry.path());
       }
     }
-    WriteBytes(folder_.Data("Optionen.ini"),
-               "[Sound]\r\nMusik = 25\r\nTreffer = 75\r\nSchuss = 50\r\nKlicks = 25\r\n[Menue]\r\n"
-               "Eintrag1 = 0\r\nEintrag2 = 0\r\n[Karten]\r\nAnzahl = 7\r\n[Hintergrundmusik]\r\n"
-               "Datei = Varnex Data\\RT_Musik.ogg\r\n");
+    WriteBytes(folder_.Data("Optionen.ini"), test_support::kDefaultSettings);
     prepare(folder_);
   }
 
@@ -237,15 +232,19 @@ TEST_F(CrashSafety, SettingsWhenTheMenuIsLeft) {
 // replacement created exclusively and never through a link, synced before the rename onto the
 // file, and the folder synced after it. strace -y names the file behind every descriptor.
 TEST_F(CrashSafety, EveryWriteIsSyncedBeforeItsRenameAndTheFolderAfter) {
-  if (std::system("strace -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed (scripts/install-deps installs it)";
+  if (test_support::RunProcess({"strace", "-V"}, {folder_.Path()}).exitCode != 0) GTEST_SKIP() << "strace is not installed (scripts/install-deps installs it)";
   auto traced = [&](const std::string& script) {
     WriteBytes(folder_.Path("traced.script"), script);
     // LeakSanitizer cannot stop the world of a traced process.
-    const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -y -qq -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o '" +
-                                folder_.Path("strace.log") + "' '" VARNEX_SIM_PATH "' --dir '" + folder_.Path() +
-                                "' --seed 7 --max-frames 3000 --script '" + folder_.Path("traced.script") + "' > '" +
-                                folder_.Path("traced.log") + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << ReadBytes(folder_.Path("traced.log"));
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    test_support::ProcessOptions options(folder_.Path(), folder_.Path("traced.log"));
+    options.set = {{"ASAN_OPTIONS", std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0"}};
+    const test_support::ProcessResult run = test_support::RunProcess(
+        {"strace", "-f", "-y", "-qq", "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2", "-o",
+         folder_.Path("strace.log"), VARNEX_SIM_PATH, "--dir", folder_.Path(), "--seed", "7", "--max-frames", "3000",
+         "--script", folder_.Path("traced.script")},
+        options);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
     std::vector<std::string> lines;
     std::istringstream in(ReadBytes(folder_.Path("strace.log")));
     for (std::string line; std::getline(in, line);) lines.push_back(line);

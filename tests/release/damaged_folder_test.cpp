@@ -176,9 +176,7 @@ std::string ShortGame() {
 }
 
 TEST(DamagedDataFolder, GameReachesTheMenuPlaysAndKeepsWhatThePlayerHad) {
-  if (!fs::exists(VARNEX_SIM_PATH) || !fs::exists(VARNEX_GAME_DIR "/Varnex Data")) {
-    GTEST_SKIP() << "varnex-sim or the staged game folder is missing";
-  }
+  ASSERT_TRUE(test_support::StagedGameAndSimPresent());
   for (const DamageCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     GameFolder folder;
@@ -223,9 +221,7 @@ TEST(DamagedDataFolder, GameReachesTheMenuPlaysAndKeepsWhatThePlayerHad) {
 
 // What the player set is kept as read, however absurd, so nothing of a hand-edited file is lost.
 TEST(DamagedDataFolder, AbsurdSettingsAreWrittenBackAsRead) {
-  if (!fs::exists(VARNEX_SIM_PATH) || !fs::exists(VARNEX_GAME_DIR "/Varnex Data")) {
-    GTEST_SKIP() << "varnex-sim or the staged game folder is missing";
-  }
+  ASSERT_TRUE(test_support::StagedGameAndSimPresent());
   GameFolder folder;
   const std::string longPath = "Varnex Data\\" + std::string(10240, 'm') + ".ogg";
   WriteBytes(folder.Data("Optionen.ini"), SettingsText(kAbsurdVolumes, "1000000", longPath));

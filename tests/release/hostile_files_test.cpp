@@ -31,17 +31,10 @@ namespace fs = std::filesystem;
 // Runs the game like GameFolder::Run, but killed after a minute: a hang is a failure, not a
 // stuck test. Answers the exit status, -1 when it had to be killed.
 int RunWithin(const GameFolder& folder, const std::string& script, int maxFrames = 3000) {
-  WriteBytes(folder.Path("run.script"), script);
-  const std::string command = std::string("timeout -s KILL 60 '") + VARNEX_SIM_PATH + "' --dir '" + folder.Path() +
-                              "' --seed 7 --max-frames " + std::to_string(maxFrames) + " --script '" +
-                              folder.Path("run.script") + "' > '" + folder.Path("sim.log") + "' 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) && WEXITSTATUS(status) != 137 ? WEXITSTATUS(status) : -1;
+  return folder.Run(script, maxFrames, 60);
 }
 
-const std::string kSettingsWithOwnMusic =
-    "[Sound]\r\nMusik = 25\r\nTreffer = 75\r\nSchuss = 50\r\nKlicks = 25\r\n[Menue]\r\nEintrag1 = 0\r\n"
-    "Eintrag2 = 0\r\n[Karten]\r\nAnzahl = 7\r\n[Hintergrundmusik]\r\nDatei = Varnex Data\\Eigene.ogg\r\n";
+const std::string kSettingsWithOwnMusic = test_support::SettingsWith("Datei", "Varnex Data\\Eigene.ogg");
 
 TEST(HostileFiles, NamedPipeInPlaceOfAnyFileNeverHangsTheGame) {
   struct Case {

@@ -32,10 +32,8 @@ constexpr int kMaxVoices = 64;
 
 int Explosions(const std::string& path) { return JsonInt(ReadBytes(path), "\"explosions\":"); }
 
-bool SimAvailable() { return fs::exists(VARNEX_SIM_PATH) && fs::exists(VARNEX_GAME_DIR "/Varnex Data"); }
-
 TEST(Soak, AutopilotPlaysGameAfterGameWithBoundedLists) {
-  if (!SimAvailable()) GTEST_SKIP() << "varnex-sim or the staged game folder is missing";
+  ASSERT_TRUE(test_support::StagedGameAndSimPresent());
   const int frames = VARNEX_SANITIZED ? 5000 : 30000;
   const int every = 100;
   GameFolder folder;
@@ -43,11 +41,11 @@ TEST(Soak, AutopilotPlaysGameAfterGameWithBoundedLists) {
   std::string script;
   for (int f = every; f <= frames; f += every) script += "@" + std::to_string(f) + " state states/" + std::to_string(f) + ".json\n";
   WriteBytes(folder.Path("soak.script"), script);
-  const std::string command = std::string("'") + VARNEX_SIM_PATH + "' --dir '" + folder.Path() +
-                              "' --seed 1 --autopilot --max-frames " + std::to_string(frames) + " --script '" +
-                              folder.Path("soak.script") + "' > '" + folder.Path("sim.log") + "' 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(folder.Path("sim.log"));
+  const test_support::ProcessResult run =
+      test_support::RunSim({"--dir", folder.Path(), "--seed", "1", "--autopilot", "--max-frames", std::to_string(frames),
+                            "--script", folder.Path("soak.script")},
+                           {folder.Path(), folder.Path("sim.log")});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
 
   std::vector<std::string> screens;
   int gamesBegun = 0;
@@ -86,7 +84,7 @@ TEST(Soak, AutopilotPlaysGameAfterGameWithBoundedLists) {
 // In process, where the backend's voices can be counted every frame: sounds that finish are
 // let go, so the number playing at once stays small across games.
 TEST(Soak, SoundsPlayingStayBoundedAcrossGames) {
-  if (!SimAvailable()) GTEST_SKIP() << "the staged game folder is missing";
+  ASSERT_TRUE(test_support::StagedGamePresent()) << "the staged game folder is missing";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const uint64_t frames = VARNEX_SANITIZED ? 3000 : 12000;
   GameFolder folder;

@@ -1,7 +1,6 @@
 // Shared fixture of the shell's tests (compiled with them; holds no tests of its own).
 #include "support/app_fixture.h"
 
-#include <cstdlib>
 #include <fstream>
 
 #include "shell/catalogue.h"
@@ -10,32 +9,18 @@
 #include "base/random.h"
 #include "engine/gfx/display.h"
 #include "platform/headless.h"
+#include "support/staged_game.h"
 
 namespace fs = std::filesystem;
 
 namespace apptest {
 
-WorkingFolder::WorkingFolder() : previous_(fs::current_path()) {
-  std::string pattern = (fs::temp_directory_path() / "varnex-app-XXXXXX").string();
-  const char* made = mkdtemp(pattern.data());
-  path_ = made ? fs::path(made) : fs::temp_directory_path() / "varnex-app-fallback";
-  fs::create_directories(path_);
-  const fs::path staged = VARNEX_GAME_DIR;
-  std::error_code ignored;
-  if (fs::exists(staged / "Varnex Data")) {
-    fs::copy(staged / "Varnex Data", path_ / "Varnex Data", fs::copy_options::recursive, ignored);
-  } else {
-    fs::create_directories(path_ / "Varnex Data");
-  }
-  if (fs::exists(staged / "VarnexIcon.png")) fs::copy(staged / "VarnexIcon.png", path_ / "VarnexIcon.png", ignored);
-  fs::current_path(path_);
+WorkingFolder::WorkingFolder() : path_(temp_.path()) {
+  test_support::CopyStagedGame(path_);
+  working_ = std::make_unique<test_support::WorkingFolder>(temp_.path());
 }
 
-WorkingFolder::~WorkingFolder() {
-  std::error_code ignored;
-  fs::current_path(previous_, ignored);
-  fs::remove_all(path_, ignored);
-}
+WorkingFolder::~WorkingFolder() = default;
 
 void WorkingFolder::WriteSettings(const std::string& text) const {
   const fs::path file = Data() / "Optionen.ini";
@@ -43,10 +28,6 @@ void WorkingFolder::WriteSettings(const std::string& text) const {
   fs::remove(file, ignored);
   if (text.empty()) return;
   std::ofstream(file, std::ios::binary) << text;
-}
-
-bool StagedDataPresent() {
-  return fs::exists(fs::path(VARNEX_GAME_DIR) / "Varnex Data" / "Universe7.png");
 }
 
 void StartedGame::SetUp() {

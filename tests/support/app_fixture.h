@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace apptest {
 
@@ -22,12 +25,10 @@ class WorkingFolder {
   void WriteSettings(const std::string& text) const;
 
  private:
+  test_support::TempFolder temp_;
   std::filesystem::path path_;
-  std::filesystem::path previous_;
+  std::unique_ptr<test_support::WorkingFolder> working_;   // goes before the folder is removed
 };
-
-// The staged data is there (the art and data folder have been built).
-bool StagedDataPresent();
 
 // Start-up up to the main menu in a working-folder copy; shut down afterwards.
 class StartedGame : public ::testing::Test {

@@ -12,28 +12,10 @@
 
 #include "platform/latin1.h"
 #include "platform/platform.h"
+#include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace {
-
-// Frames are paced to at most 60 per second. Vsync alone does that on a 60 Hz monitor; the
-// pacer takes over when the presents of a measuring window come faster than kPacerBelow apart
-// on average (vsync not honoured, or a faster monitor). A rate near 60 Hz that vsync holds
-// (Xvfb paces at about 62) cannot be phase-locked to a 60 Hz schedule without dropping
-// frames, so there the pacer also switches vsync off and paces alone.
-constexpr double kFramePeriodSeconds = 1.0 / 60.0;
-constexpr double kPacerBelowSeconds = 0.0163;
-constexpr double kNearSixtyAboveSeconds = 0.0140;
-constexpr int kWarmUpPresents = 10;      // presents right after opening may return early
-constexpr int kMeasuringWindow = 30;     // presents per measurement
-
-struct Pacer {
-  uint64_t deadline = 0;      // earliest counter for the next present (pacer on)
-  uint64_t windowStart = 0;   // counter at the start of the measuring window
-  int presents = 0;
-  int windowPresents = 0;
-  bool on = false;
-};
 
 // The SDL objects are released by CloseWindow, not by destructors: a static destructor would
 // run at process exit, after SDL may already have shut its video down.
@@ -44,7 +26,7 @@ struct SdlVideo {
   SDL_Texture* texture = nullptr;
   int width = 0;    // the frame's size (the logical size of the renderer)
   int height = 0;
-  Pacer pacer;
+  sdl_backend::FramePacer pacer;
   // After leaving full screen the window manager adds its frame a little later; until then
   // the presents check whether the window still fits with the frame it has now.
   int refitPresents = 0;
@@ -89,49 +71,24 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
   return renderer;
 }
 
-// Sleeps until about 1 ms before the counter reaches `until` (the system sleep is coarse),
-// then waits out the rest on the counter.
-void WaitUntil(uint64_t until) {
-  const uint64_t frequency = SDL_GetPerformanceFrequency();
-  for (;;) {
-    const uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= until) return;
-    const uint64_t remainingMs = (until - now) * 1000 / frequency;
-    if (remainingMs > 1) {
-      SDL_Delay(static_cast<uint32_t>(remainingMs - 1));
+// The performance counter, waited on by sleeping until about 1 ms before the count (the
+// system sleep is coarse) and then watching the counter for the rest.
+class SdlPacerClock : public sdl_backend::PacerClock {
+ public:
+  uint64_t Frequency() override { return SDL_GetPerformanceFrequency(); }
+  uint64_t Now() override { return SDL_GetPerformanceCounter(); }
+  void WaitUntil(uint64_t until) override {
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    for (;;) {
+      const uint64_t now = SDL_GetPerformanceCounter();
+      if (now >= until) return;
+      const uint64_t remainingMs = (until - now) * 1000 / frequency;
+      if (remainingMs > 1) {
+        SDL_Delay(static_cast<uint32_t>(remainingMs - 1));
+      }
     }
   }
-}
-
-void PaceBeforePresent(Pacer& pacer) {
-  if (!pacer.on) return;
-  const uint64_t frequency = SDL_GetPerformanceFrequency();
-  const auto period = static_cast<uint64_t>(kFramePeriodSeconds * static_cast<double>(frequency));
-  if (pacer.deadline != 0) WaitUntil(pacer.deadline);
-  const uint64_t now = SDL_GetPerformanceCounter();
-  // Keep the 60 Hz schedule while on time; a frame that ran late by more than a period
-  // starts a new schedule instead of presenting a burst to catch up.
-  if (pacer.deadline == 0 || now - pacer.deadline > period) pacer.deadline = now;
-  pacer.deadline += period;
-}
-
-void MeasureAfterPresent(Pacer& pacer, SDL_Renderer* renderer) {
-  if (pacer.on) return;
-  const uint64_t now = SDL_GetPerformanceCounter();
-  if (++pacer.presents <= kWarmUpPresents) {
-    pacer.windowStart = now;
-    return;
-  }
-  if (++pacer.windowPresents < kMeasuringWindow) return;
-  const double meanInterval = static_cast<double>(now - pacer.windowStart) /
-                              static_cast<double>(SDL_GetPerformanceFrequency()) /
-                              kMeasuringWindow;
-  pacer.windowStart = now;
-  pacer.windowPresents = 0;
-  if (meanInterval >= kPacerBelowSeconds) return;   // vsync at <= 60 Hz, or a slow frame
-  pacer.on = true;
-  if (meanInterval >= kNearSixtyAboveSeconds) SDL_RenderSetVSync(renderer, 0);
-}
+};
 
 struct DisplayLost {
   void (*handler)() = nullptr;
@@ -317,7 +274,7 @@ bool OpenWindow(int width, int height, const std::string& title) {
   }
   v.width = width;
   v.height = height;
-  v.pacer = Pacer();
+  v.pacer = sdl_backend::FramePacer();
   SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
   SDL_RaiseWindow(v.window);
   SDL_ShowCursor(SDL_DISABLE);
@@ -342,9 +299,10 @@ void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
   SDL_UpdateTexture(v.texture, nullptr, pixels, pitch * static_cast<int>(sizeof(uint32_t)));
   SDL_RenderClear(v.renderer);   // the letterbox bars
   SDL_RenderCopy(v.renderer, v.texture, nullptr, nullptr);
-  PaceBeforePresent(v.pacer);
+  SdlPacerClock clock;
+  v.pacer.BeforePresent(clock);
   SDL_RenderPresent(v.renderer);
-  MeasureAfterPresent(v.pacer, v.renderer);
+  if (v.pacer.AfterPresent(clock)) SDL_RenderSetVSync(v.renderer, 0);
 }
 
 }  // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+// Temporary folders for tests, and whole-file reads and writes. The one place a test makes a
+// folder of its own: every folder is fresh, under the system's temporary folder, and removed
+// with everything in it when the test is done.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace test_support {
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh empty folder, removed with everything in it when the object goes.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    EXPECT_FALSE(path_.empty()) << "no temporary folder could be made";
+  }
+  ~TempFolder() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Runs the test body inside a folder (the game names its files relative to the working folder).
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::string& path) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+  }
+  ~WorkingFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// A test that runs in a fresh temporary folder made its working folder.
+class TempFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(temp_.path().empty());
+    folder_ = temp_.path();
+    working_ = std::make_unique<WorkingFolder>(temp_.path());
+  }
+  void TearDown() override { working_.reset(); }
+
+  static void WriteRaw(const std::string& path, const std::string& bytes) { WriteBytes(path, bytes); }
+  static std::string ReadRaw(const std::string& path) { return ReadBytes(path); }
+
+  std::filesystem::path folder_;
+
+ private:
+  TempFolder temp_;
+  std::unique_ptr<WorkingFolder> working_;
+};
+
+}  // namespace test_support
