@@ -143,7 +143,7 @@ TEST_F(GameEnd, AFailedQuietSaveKeepsTheGameInItsPause) {
 // within one frame) and a menu without the focus.
 TEST_F(GameEnd, ScriptsRunThroughThePauseAndAnInactiveMenu) {
   GameFolder folder;
-  // An inactive screen waits fifteen frames per pass: the click comes well after the focus.
+  // An inactive screen waits thirty frames per pass: the click comes well after the focus.
   std::string script = "@10 focus lost\n@20 state inactive.json\n@30 focus gained\n";
   script += "@60 move 0 -60\n@61 press left\n@62 release left\n";
   script += "@250 key 25 down\n@252 key 25 up\n@260 state pause.json\n";
