@@ -180,9 +180,9 @@ TEST_F(Display, InactiveDisplayPresentsNothingAndAnswersOne) {
   EXPECT_EQ(PresentFrame(), 1);
   EXPECT_EQ(headless::FramesPresented(), 1u);
   // An inactive present waits for an event or a few frames instead of returning at once, so
-  // that a screen loop does not spin; with no event coming that is fifteen frames each time.
-  EXPECT_EQ(platform::TickCount(), before + 500);
-  EXPECT_EQ(headless::FramesElapsed(), 31u);
+  // that a screen loop does not spin; with no event coming that is thirty frames each time.
+  EXPECT_EQ(platform::TickCount(), before + 1000);
+  EXPECT_EQ(headless::FramesElapsed(), 61u);
   EXPECT_EQ(PresentedPixel(0, 0), 0xFF0000u) << "nothing new was shown";
 
   headless::SetPumpHook([](uint64_t) { headless::InjectFocus(true); });
@@ -190,6 +190,20 @@ TEST_F(Display, InactiveDisplayPresentsNothingAndAnswersOne) {
   EXPECT_EQ(IsScreenActive(), 1);
   EXPECT_EQ(headless::FramesPresented(), 2u);
   EXPECT_EQ(PresentedPixel(0, 0), 0x0000FFu) << "the back buffer survived the inactive time";
+}
+
+// A quit request (a signal, the close button) is not kept waiting by an inactive present.
+TEST_F(Display, AQuitRequestEndsTheInactiveWaitAtOnce) {
+  OpenGameDisplay();
+  headless::SetPumpHook([](uint64_t) {
+    headless::InjectFocus(false);
+    headless::InjectQuit();
+  });
+  const uint32_t before = platform::TickCount();
+  EXPECT_EQ(PresentFrame(), 1);
+  EXPECT_EQ(IsScreenActive(), 0);
+  EXPECT_EQ(platform::TickCount(), before);
+  platform::ForgetQuitRequest();
 }
 
 TEST_F(Display, PresentEndsAnOpenScene) {
