@@ -5,6 +5,7 @@
 #include "shell/frame_input.h"
 #include "shell/screen.h"
 #include "shell/widgets.h"
+#include "base/byte_order.h"
 #include "base/file_system.h"
 #include "base/linked_list.h"
 #include "base/random.h"
@@ -48,14 +49,13 @@ const char* const kNotSavedCaption = "SPEICHERN FEHLGESCHLAGEN";
 int32_t Bounded(int32_t value, int32_t limit = kValueLimit) { return std::clamp(value, -limit, limit); }
 
 void AppendInt32(std::string* out, int32_t value) {
-  const uint32_t bits = static_cast<uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) out->push_back(static_cast<char>((bits >> shift) & 0xFF));
+  uint8_t bytes[4];
+  WriteLe32(bytes, static_cast<uint32_t>(value));
+  out->append(reinterpret_cast<const char*>(bytes), 4);
 }
 
 int32_t Int32At(std::string_view bytes, size_t index) {
-  uint32_t bits = 0;
-  for (int i = 3; i >= 0; --i) bits = (bits << 8) | static_cast<uint8_t>(bytes[index * 4 + i]);
-  return static_cast<int32_t>(bits);
+  return static_cast<int32_t>(ReadLe32(reinterpret_cast<const uint8_t*>(bytes.data()) + index * 4));
 }
 
 uint32_t Crc32Of(std::string_view bytes) {
