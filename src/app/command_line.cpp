@@ -8,7 +8,9 @@ std::string UsageText(const std::string& filesText) {
   return "Varnex " + VersionText() +
          " - ein 2D-Weltraum-Shooter / a 2D space shooter\n"
          "\n"
-         "Aufruf / usage: varnex [--help | --version]\n"
+         "Aufruf / usage: varnex [--help | --version | --replay DATEI/FILE]\n"
+         "  --replay DATEI    ein aufgezeichnetes Spiel zeigen (Escape beendet) /\n"
+         "                    show a recorded game (Escape ends it)\n"
          "\n"
          "Steuerung / controls:\n"
          "  Maus / mouse                      Schiff bewegen / move the ship\n"
@@ -30,7 +32,18 @@ std::string UsageText(const std::string& filesText) {
 // a launcher or a package test can ask it what it is without starting it.
 CommandLineResult HandleCommandLine(const std::vector<std::string>& args, const std::string& filesText) {
   CommandLineResult result;
-  for (const std::string& arg : args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--replay") {
+      if (i + 1 >= args.size()) {
+        result.exitCode = kUsageExitCode;
+        result.toStandardError = true;
+        result.text = "varnex: --replay braucht eine Datei / needs a file\n";
+        return result;
+      }
+      result.replayFile = args[++i];
+      continue;
+    }
     if (arg == "--help" || arg == "-h") {
       result.text = UsageText(filesText);
       return result;

@@ -11,6 +11,7 @@ struct CommandLineResult {
   int exitCode = 0;
   bool toStandardError = false;
   std::string text;
+  std::string replayFile;   // --replay FILE: play this recorded game instead of the menu
 };
 
 // Exit code of a refused option (the usual one for usage errors).

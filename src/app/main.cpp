@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/replay_session.h"
 #include "app/startup.h"
 #include "base/game_folder.h"
 
@@ -18,6 +19,12 @@ int main(int argc, char** argv) {
   if (!command.startGame) {
     std::fputs(command.text.c_str(), command.toStandardError ? stderr : stdout);
     return command.exitCode;
+  }
+  if (!command.replayFile.empty()) {
+    ReplayRequest request;
+    request.file = command.replayFile;
+    request.onScreen = true;
+    return PlayReplay(request, layout);
   }
   game_folder::Use(layout);
   return StartUp();

@@ -6,6 +6,7 @@
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
 #include "shell/screen.h"
+#include "app/replay_session.h"
 #include "app/version.h"
 #include "shell/widgets.h"
 #include "base/system.h"
@@ -45,11 +46,12 @@ void DrawCaptions(MenuState& menu) {
 
 // Runs a game and what follows it. Answers true when the program is to end.
 bool PlayAndFollow() {
-  const GameEnd end = PlayGame();
-  NoteRoundPlayed(Game().Score, Game().RoundClock);
+  GameRecording recording;
+  const GameEnd end = PlayRecordedPart();
+  recording.Finish(end == GameEnd::Lost ? EnteredHighscoreRow() : -1);
   switch (end) {
     case GameEnd::Lost:
-      FinishLostGame();
+      HighscoreScreen(1);
       return false;
     case GameEnd::FocusLost:
     case GameEnd::QuitRequested:
@@ -61,6 +63,13 @@ bool PlayAndFollow() {
 }
 
 }  // namespace
+
+GameEnd PlayRecordedPart() {
+  const GameEnd end = PlayGame();
+  NoteRoundPlayed(Game().Score, Game().RoundClock);
+  if (end == GameEnd::Lost) EnterLostGame();
+  return end;
+}
 
 void RunMainMenu() {
   MenuState menu;

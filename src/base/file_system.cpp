@@ -130,3 +130,9 @@ uint32_t FileCRC32(std::string_view fileName) {
   os_file::Close(fd);
   return block ? static_cast<uint32_t>(crc) : 0;
 }
+
+int CreateFolderByName(std::string_view folderName) { return os_file::MakeFolder(folderName) ? 1 : 0; }
+
+std::vector<std::string> FileNamesInFolder(std::string_view folderName) {
+  return os_file::FilesInFolder(folderName);
+}

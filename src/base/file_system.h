@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr uint32_t kFileAttributeReadOnly = 1;
 inline constexpr uint32_t kFileAttributeHidden = 2;
@@ -49,3 +50,9 @@ int WriteReplacementFile(std::string_view fileName, std::string_view bytes);
 int CommitReplacementFile(std::string_view fileName);
 // CRC-32 (IEEE 802.3, as zlib) of the whole file; 0 when it cannot be opened.
 uint32_t FileCRC32(std::string_view fileName);
+
+// The player's folders (the replays): created one level deep, and listed.
+// Nonzero when the folder exists afterwards.
+int CreateFolderByName(std::string_view folderName);
+// The regular files' names in the folder (names only, unsorted); empty when unreadable.
+std::vector<std::string> FileNamesInFolder(std::string_view folderName);

@@ -1,6 +1,7 @@
 #include "base/os_file.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,6 +118,32 @@ int64_t Size(int fd) {
 
 bool Truncate(int fd, int64_t length) {
   return ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
+
+}  // namespace os_file
+
+namespace os_file {
+
+bool MakeFolder(std::string_view name) {
+  const std::string path = NativePath(name);
+  if (path.empty()) return false;
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  struct stat info;
+  return errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::vector<std::string> FilesInFolder(std::string_view name) {
+  std::vector<std::string> names;
+  const std::string path = NativePath(name);
+  DIR* folder = path.empty() ? nullptr : ::opendir(path.c_str());
+  if (!folder) return names;
+  while (const dirent* entry = ::readdir(folder)) {
+    struct stat info;
+    const std::string full = path + "/" + entry->d_name;
+    if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.emplace_back(entry->d_name);
+  }
+  ::closedir(folder);
+  return names;
 }
 
 }  // namespace os_file

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace os_file {
 
@@ -37,5 +38,14 @@ int64_t Write(int fd, const void* source, int64_t count);
 int64_t Seek(int fd, int64_t offset, int whence);
 int64_t Size(int fd);  // -1 on failure
 bool Truncate(int fd, int64_t length);
+
+}  // namespace os_file
+
+namespace os_file {
+
+// Creates the folder (one level) unless it exists; true when it exists afterwards.
+bool MakeFolder(std::string_view name);
+// The names of the regular files in the folder, unsorted; empty when it cannot be read.
+std::vector<std::string> FilesInFolder(std::string_view name);
 
 }  // namespace os_file

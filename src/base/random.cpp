@@ -3,9 +3,12 @@
 #include <functional>
 #include <thread>
 
+#include "base/byte_order.h"
 #include "base/system.h"
 
 namespace {
+
+constexpr size_t kRandomStateBytes = 2 * 17 * 4 + 2;
 
 struct RandomState {
   uint32_t a[17] = {};
@@ -56,4 +59,30 @@ int32_t RandomUpTo(int32_t max) {
   uint32_t range = static_cast<uint32_t>(max) + 1;
   if (range == 0) return static_cast<int32_t>(x);
   return static_cast<int32_t>((static_cast<uint64_t>(x) * range) >> 32);
+}
+
+std::string RandomStateBytes() {
+  if (!state.seeded) SeedRandomGenerator(ThreadIdentifier() ^ SystemTickCount());
+  uint8_t bytes[kRandomStateBytes];
+  for (int k = 0; k < 17; ++k) {
+    WriteLe32(bytes + 4 * k, state.a[k]);
+    WriteLe32(bytes + 68 + 4 * k, state.b[k]);
+  }
+  bytes[136] = static_cast<uint8_t>(state.i);
+  bytes[137] = static_cast<uint8_t>(state.j);
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+bool RestoreRandomState(std::string_view bytes) {
+  if (bytes.size() != kRandomStateBytes) return false;
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (p[136] > 16 || p[137] > 16) return false;
+  for (int k = 0; k < 17; ++k) {
+    state.a[k] = ReadLe32(p + 4 * k);
+    state.b[k] = ReadLe32(p + 68 + 4 * k);
+  }
+  state.i = p[136];
+  state.j = p[137];
+  state.seeded = true;
+  return true;
 }

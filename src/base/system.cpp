@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "base/replay.h"
 #include "platform/platform.h"
 
 uint32_t SystemTickCount() {
-  return platform::TickCount();
+  return replay::TickCount();
 }
 
 void PauseMilliseconds(int32_t milliseconds) {

@@ -11,7 +11,7 @@
 #include "game/play_steps.h"
 #include "game/saved_game.h"
 #include "game/ship_display.h"
-#include "platform/platform.h"
+#include "base/replay.h"
 #include "shell/frame_input.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
@@ -29,7 +29,7 @@ bool RunPause() {
   bool quit = false;
   for (;;) {
     // Only presenting pumps the window system; nothing is presented here.
-    platform::PumpEvents();
+    replay::PumpEvents();
     PollKeyboard();
     PollMouse();
     if (KeyReleased(kKeySpace)) break;

@@ -63,7 +63,7 @@ void ShowNotSaved(const std::string& name) {
 
 bool ScoreQualifies(int score) { return Highscores()[kHighscoreRows - 1].score < score; }
 
-void FinishLostGame() {
+void EnterLostGame() {
   RoundRecord& game = LastRound();
   PauseMilliseconds(2000);
   LoadHighscoreTable(kHighscorePath);
@@ -77,5 +77,22 @@ void FinishLostGame() {
       ShowNotSaved(UpperCaseText(game.PlayerName));
     }
   }
+}
+
+int EnteredHighscoreRow() {
+  const RoundRecord& game = LastRound();
+  if (game.PlayerName.empty()) return -1;
+  const std::string playTime = TextFromNumber(game.RoundClock);
+  for (int row = 0; row < kHighscoreRows; ++row) {
+    const HighscoreEntry& entry = Highscores()[row];
+    if (entry.score == game.Score && entry.name == game.PlayerName && entry.playTime == playTime) {
+      return row;
+    }
+  }
+  return -1;
+}
+
+void FinishLostGame() {
+  EnterLostGame();
   HighscoreScreen(1);
 }

@@ -5,6 +5,10 @@
 // The main menu calls it when PlayGame answers GameEnd::Lost. A quit request in the name
 // entry enters the score under the name typed so far, then every screen ends. Reads the round the menu noted (LastRound) and sets its name and play time.
 void FinishLostGame();
+// FinishLostGame up to the highscore screen: what a replay of a lost game holds.
+void EnterLostGame();
+// The table row (0..10) that the last game's name entry put it in, or -1.
+int EnteredHighscoreRow();
 
 // True when score enters the table: strictly above the score of row 10.
 bool ScoreQualifies(int score);

@@ -9,9 +9,10 @@
 
 #include "app/sim/autopilot.h"
 #include "app/sim/sim_script.h"
-#include "app/sim/state_json.h"
+#include "app/state_json.h"
 #include "shell/screen.h"
 #include "app/command_line.h"
+#include "app/replay_session.h"
 #include "app/startup.h"
 #include "base/game_folder.h"
 #include "base/random.h"
@@ -31,6 +32,10 @@ struct SimOptions {
   uint64_t maxFrames = 0;   // 0: no limit
   uint64_t maxMs = 0;       // 0: no limit; game time on the virtual clock
   bool autopilot = false;
+  std::string replayPath;
+  bool toScript = false;
+  std::string endStatePath;
+  std::string recordedEndPath;
 };
 
 struct SimRun {
@@ -48,6 +53,8 @@ SimRun& Run() {
 const char kUsage[] =
     "usage: varnex-sim [--dir DIR] [--seed N] [--script FILE] [--max-frames N] [--max-ms N]\n"
     "                  [--autopilot]\n"
+    "       varnex-sim --replay FILE [--dir DIR] [--script FILE] [--end-state OUT]\n"
+    "                  [--recorded-end OUT] [--to-script] [--max-frames N] [--max-ms N]\n"
     "  --dir DIR        working folder of the game (default: the current one)\n"
     "  --seed N         seed of the random generator (default 1)\n"
     "  --script FILE    input script, read before changing to DIR\n"
@@ -56,6 +63,12 @@ const char kUsage[] =
     "  --max-ms N       stop a run that is still going after N ms of game time, whatever the\n"
     "                   screen, with a message and exit code 3\n"
     "  --autopilot      a built-in player takes over when the script has no input left\n"
+    "  --replay FILE    play a recorded game as fast as possible; exit code 4 when it\n"
+    "                   diverges from the recording, 5 for a damaged file; a script may\n"
+    "                   add shot, state and quit commands\n"
+    "  --end-state OUT  with --replay: the played game's end state (JSON)\n"
+    "  --recorded-end OUT  with --replay: write the recording's own end state and stop\n"
+    "  --to-script      with --replay: print the equivalent input script and stop\n"
     "File names in the script (shot, state) are taken relative to DIR.\n";
 
 [[noreturn]] void UsageError(const std::string& message) {
@@ -94,15 +107,23 @@ SimOptions ParseOptions(int argc, char** argv) {
       options.autopilot = true;
       continue;
     }
+    if (name == "--to-script") {
+      if (hasValue) UsageError("--to-script takes no value");
+      options.toScript = true;
+      continue;
+    }
     if (name != "--dir" && name != "--seed" && name != "--script" && name != "--max-frames" &&
-        name != "--max-ms") {
+        name != "--max-ms" && name != "--replay" && name != "--end-state" && name != "--recorded-end") {
       UsageError("unknown option '" + name + "'");
     }
     if (!hasValue) {
       if (i + 1 >= argc) UsageError(name + " needs a value");
       value = argv[++i];
     }
-    if (name == "--dir") options.dir = value;
+    if (name == "--replay") options.replayPath = value;
+    else if (name == "--end-state") options.endStatePath = value;
+    else if (name == "--recorded-end") options.recordedEndPath = value;
+    else if (name == "--dir") options.dir = value;
     else if (name == "--script") options.scriptPath = value;
     else if (name == "--seed") options.seed = ParseNumberOption<uint32_t>(name, value);
     else if (name == "--max-ms") options.maxMs = ParseNumberOption<uint32_t>(name, value);
@@ -110,7 +131,51 @@ SimOptions ParseOptions(int argc, char** argv) {
     if (name == "--max-frames" && options.maxFrames == 0) UsageError("--max-frames needs at least 1");
     if (name == "--max-ms" && options.maxMs == 0) UsageError("--max-ms needs at least 1");
   }
+  if (options.replayPath.empty() && (options.toScript || !options.endStatePath.empty() ||
+                                     !options.recordedEndPath.empty())) {
+    UsageError("--to-script, --end-state and --recorded-end go with --replay");
+  }
+  if (!options.replayPath.empty() && options.autopilot) UsageError("--autopilot cannot play a replay");
   return options;
+}
+
+// A path given on the command line, made absolute before the runner changes folder.
+std::string Absolute(const std::string& path) {
+  return path.empty() ? path : std::filesystem::absolute(path).string();
+}
+
+// --replay: what needs no game (the script, the recorded end), or the playback.
+int RunReplay(const SimOptions& options) {
+  if (options.toScript || !options.recordedEndPath.empty()) {
+    std::string bytes;
+    if (std::string problem = CheckReplayFile(options.replayPath, &bytes); !problem.empty()) {
+      std::fprintf(stderr, "varnex-sim: replay %s\n", problem.c_str());
+      return kReplayBadFileExitCode;
+    }
+    std::string error;
+    if (options.toScript) {
+      std::fputs(ReplayToScript(bytes, &error).c_str(), stdout);
+    } else {
+      const std::string end = RecordedEndState(bytes, &error);
+      std::FILE* out = error.empty() ? std::fopen(options.recordedEndPath.c_str(), "wb") : nullptr;
+      if (out) {
+        std::fwrite(end.data(), 1, end.size(), out);
+        std::fclose(out);
+      } else if (error.empty()) {
+        error = "cannot write '" + options.recordedEndPath + "'";
+      }
+    }
+    if (!error.empty()) {
+      std::fprintf(stderr, "varnex-sim: replay: %s\n", error.c_str());
+      return kReplayBadFileExitCode;
+    }
+    return 0;
+  }
+  ReplayRequest request;
+  request.file = options.replayPath;
+  request.endStatePath = options.endStatePath;
+  return PlayReplay(request, game_folder::DecideLayoutFromEnvironment(
+                                 "", InstallDataFolder(game_folder::ExecutableFolder(), VARNEX_DATA_FROM_EXE)));
 }
 
 std::vector<SimCommand> LoadScript(const std::string& path) {
@@ -218,6 +283,18 @@ int main(int argc, char** argv) {
   run.options = ParseOptions(argc, argv);
   // Read before changing folder: the script's path is the caller's.
   run.script.commands = LoadScript(run.options.scriptPath);
+  run.options.replayPath = Absolute(run.options.replayPath);
+  run.options.endStatePath = Absolute(run.options.endStatePath);
+  run.options.recordedEndPath = Absolute(run.options.recordedEndPath);
+  if (!run.options.replayPath.empty()) {
+    for (const SimCommand& command : run.script.commands) {
+      if (command.kind != SimCommandKind::Shot && command.kind != SimCommandKind::State &&
+          command.kind != SimCommandKind::Quit) {
+        UsageError("a replay's script may only hold shot, state and quit (line " +
+                   std::to_string(command.line) + ")");
+      }
+    }
+  }
   if (!run.options.dir.empty()) {
     std::error_code error;
     std::filesystem::current_path(run.options.dir, error);
@@ -225,11 +302,15 @@ int main(int argc, char** argv) {
   }
   // The runner's game folder stays the working folder (--dir); an installed runner still takes
   // the install's data and keeps the player's files in the user folder.
-  game_folder::Use(game_folder::DecideLayoutFromEnvironment(
-      "", InstallDataFolder(game_folder::ExecutableFolder(), VARNEX_DATA_FROM_EXE)));
+  // A replay chooses its own layout: the player's files go to a temporary folder.
+  if (run.options.replayPath.empty()) {
+    game_folder::Use(game_folder::DecideLayoutFromEnvironment(
+        "", InstallDataFolder(game_folder::ExecutableFolder(), VARNEX_DATA_FROM_EXE)));
+  }
   SeedRandomGenerator(run.options.seed);
   headless::SetPumpHook(OnPump);
   headless::SetFrameHook(OnFrame);
   run.startTick = platform::TickCount();
+  if (!run.options.replayPath.empty()) return RunReplay(run.options);
   return StartUp();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/gfx/pixel_math.h"
 #include "engine/gfx/sprite.h"
+#include "base/replay.h"
 #include "platform/platform.h"
 
 namespace {
@@ -110,13 +111,13 @@ int PresentFrame() {
   s.targetHeight = s.displayHeight;
 
   // Focus changes arrive here: the window's focus is the display's active flag.
-  platform::PumpEvents();
+  replay::PumpEvents();
   if (!s.screenOpen) return 1;
-  s.active = platform::HasFocus();
+  s.active = replay::HasFocus();
   if (!s.active) {
     // Departure: nothing is shown while inactive, and the loop that presents waits here, up to
     // a few frames or until an event comes, so that drawing unseen frames costs next to nothing.
-    for (int i = 0; i < kInactiveWaitFrames && !platform::QuitRequested(); ++i) {
+    for (int i = 0; i < kInactiveWaitFrames && !replay::QuitRequested(); ++i) {
       platform::WaitForEventOrFrame();
     }
     return 1;
@@ -135,11 +136,11 @@ int IsScreenActive() {
 }
 
 int IsQuitRequested() {
-  return platform::QuitRequested() ? 1 : 0;
+  return replay::QuitRequested() ? 1 : 0;
 }
 
 void ForgetQuitRequest() {
-  platform::ForgetQuitRequest();
+  replay::ForgetQuitRequest();
 }
 
 void WaitForEventOrFrame() {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "base/replay.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ char KeypadCharacter(int code) {
 // The character a key let go gives, or 0 for none.
 char TranslateKey(int code) {
   if (char keypad = KeypadCharacter(code)) return keypad;
-  const std::string text = platform::KeyText(code);
+  const std::string text = replay::KeyText(code);
   if (text.empty()) return 0;
   const char character = text.front();
   // Return and Backspace are acted on through KeyReleased by the caller.
@@ -88,7 +88,7 @@ int PollKeyboard() {
   if (keyboard.deviceState == kNoDevice) return 0;
   keyboard.deviceState = kAcquired;
   uint8_t keys[kKeyCount] = {};
-  if (!platform::ReadKeyboardState(keys)) {
+  if (!replay::ReadKeyboardState(keys)) {
     // Kept: the snapshot keeps the last keys read; the questions answer 0 until a read works.
     keyboard.deviceState = kNotAcquired;
     return 0;
@@ -140,4 +140,28 @@ void ShutdownKeyboard() {
   KeyboardModule& keyboard = Keyboard();
   if (!keyboard.initialised) return;
   keyboard = KeyboardModule{};
+}
+
+std::string KeyboardStateBytes() {
+  const KeyboardModule& keyboard = Keyboard();
+  std::string bytes(1 + 3 * kKeyCount, '\0');
+  bytes[0] = static_cast<char>(keyboard.deviceState);
+  for (int code = 0; code < kKeyCount; ++code) {
+    bytes[1 + code] = static_cast<char>(keyboard.snapshot[code]);
+    bytes[1 + kKeyCount + code] = static_cast<char>(keyboard.releaseMemory[code]);
+    bytes[1 + 2 * kKeyCount + code] = static_cast<char>(keyboard.charMemory[code]);
+  }
+  return bytes;
+}
+
+bool RestoreKeyboardState(std::string_view bytes) {
+  if (bytes.size() != 1 + 3 * kKeyCount || static_cast<uint8_t>(bytes[0]) > kAcquired) return false;
+  KeyboardModule& keyboard = Keyboard();
+  keyboard.deviceState = static_cast<uint8_t>(bytes[0]);
+  for (int code = 0; code < kKeyCount; ++code) {
+    keyboard.snapshot[code] = static_cast<uint8_t>(bytes[1 + code]) & kHeldBit;
+    keyboard.releaseMemory[code] = static_cast<uint8_t>(bytes[1 + kKeyCount + code]) & 1;
+    keyboard.charMemory[code] = static_cast<uint8_t>(bytes[1 + 2 * kKeyCount + code]) & 1;
+  }
+  return true;
 }

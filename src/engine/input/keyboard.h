@@ -3,6 +3,7 @@
 // (0..127, extended keys + 128), so the answers do not depend on the keyboard layout; only
 // KeyboardChar translates through the current layout.
 #include <string>
+#include <string_view>
 
 // Scan codes the game asks about.
 inline constexpr int kKeyEscape = 1;
@@ -30,3 +31,9 @@ int KeyHeld(int scancode);
 // layout argument is ignored: the current layout is taken.
 std::string KeyboardChar(int layout = 0);
 void ShutdownKeyboard();
+
+// The module's whole state (snapshot, release and character memories) as bytes, and back: a
+// replay starts with the keyboard as the recorded game found it. Restore answers false,
+// changing nothing, for bytes that are not such a state.
+std::string KeyboardStateBytes();
+bool RestoreKeyboardState(std::string_view bytes);

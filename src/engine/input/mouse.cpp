@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "engine/gfx/display.h"
+#include "base/replay.h"
 #include "platform/platform.h"
 
 namespace {
 
 // The device buffers this many entries between polls; more are an overflow.
 constexpr size_t kEventBufferSize = 24;
+constexpr int kMouseStateValues = 6;
 
 enum DeviceState : int32_t { kNoDevice = 0, kMustConfigure = 1, kConfigured = 2 };
 
@@ -112,14 +115,14 @@ int PollMouse() {
   } else if (!mouse.acquired) {
     // Kept: the poll that finds the device taken away acquires it again and reads nothing.
     Acquire();
-    platform::TakeMouseEvents();
+    replay::TakeMouseEvents();
     return 0;
   } else {
     // Cheap when already on, and restores relative mode if the window turned it off.
     platform::SetRelativeMouse(true);
   }
 
-  const std::vector<platform::MouseEvent> events = platform::TakeMouseEvents();
+  const std::vector<platform::MouseEvent> events = replay::TakeMouseEvents();
   if (BufferEntries(events) > kEventBufferSize) {
     state.left = 0;
     state.right = 0;
@@ -167,4 +170,31 @@ void ShutdownMouse() {
   ReleasePointer();
   mouse.initialised = false;
   mouse.deviceState = kNoDevice;
+}
+
+std::string MouseStateBytes() {
+  const MouseState& state = Mouse().state;
+  const int32_t values[kMouseStateValues] = {state.x,    state.y,     state.left,
+                                             state.right, state.middle, state.wheelStep};
+  std::string bytes(4 * kMouseStateValues, '\0');
+  for (int i = 0; i < kMouseStateValues; ++i) {
+    WriteLe32(reinterpret_cast<uint8_t*>(bytes.data()) + 4 * i, static_cast<uint32_t>(values[i]));
+  }
+  return bytes;
+}
+
+bool RestoreMouseState(std::string_view bytes) {
+  if (bytes.size() != 4 * kMouseStateValues) return false;
+  int32_t values[kMouseStateValues];
+  for (int i = 0; i < kMouseStateValues; ++i) {
+    values[i] = static_cast<int32_t>(ReadLe32(reinterpret_cast<const uint8_t*>(bytes.data()) + 4 * i));
+  }
+  MouseState& state = Mouse().state;
+  state.x = values[0];
+  state.y = values[1];
+  state.left = values[2] != 0;
+  state.right = values[3] != 0;
+  state.middle = values[4] != 0;
+  state.wheelStep = values[5];
+  return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The mouse: the engine keeps its own position in display pixels, moved by relative motion
 // and held inside the display at every poll, rather than reading the system pointer.
+#include <string>
+#include <string_view>
 
 // 1 on success.
 int InitMouse();
@@ -15,3 +17,8 @@ int MouseButton(int button);
 // Places the engine's position unchanged; the next poll clamps it to the display.
 void SetMousePosition(int x, int y);
 void ShutdownMouse();
+
+// The engine's position and buttons as bytes, and back: a replay starts with the mouse as the
+// recorded game found it. Restore answers false, changing nothing, for other bytes.
+std::string MouseStateBytes();
+bool RestoreMouseState(std::string_view bytes);

@@ -1,4 +1,4 @@
-#include "app/sim/state_json.h"
+#include "app/state_json.h"
 
 #include <cstdio>
 #include <string>

@@ -1,0 +1,68 @@
+#pragma once
+// The one seam through which the game reads the operating system's clock, events, focus,
+// quit requests, keyboard and mouse. Normally it passes every call through to the platform;
+// while a game is recorded it also writes each answer (base/replay_file.h), and while a
+// recording is played back it answers from the recording instead. Both backends therefore
+// record and play back alike, and no layer above needs to know which is happening.
+//
+//   replay::StartRecording(header, checksum, writePiece);   // at the click on "spielen"
+//   ...                                                     // the game runs as always
+//   std::string rest = replay::FinishRecording(endState);   // after the name entry
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/replay_file.h"
+#include "platform/platform.h"
+
+namespace replay {
+
+// --- What the game reads (engine and base call these instead of the platform) ---------------
+uint32_t TickCount();
+void PumpEvents();
+bool HasFocus();
+bool QuitRequested();
+void ForgetQuitRequest();
+bool ReadKeyboardState(uint8_t keys[256]);
+std::string KeyText(int scancode);
+std::vector<platform::MouseEvent> TakeMouseEvents();
+
+// --- Recording ------------------------------------------------------------------------------
+// A checksum of the play state, asked for every kChecksumEveryFrames frames.
+using ChecksumFunction = std::function<uint32_t()>;
+// Takes the bytes recorded since the last piece (the header with the first), every
+// kPieceFrames frames, so that a crash loses at most that much.
+using PieceFunction = std::function<void(std::string_view bytes)>;
+inline constexpr uint64_t kPieceFrames = 300;
+
+void StartRecording(const Header& header, ChecksumFunction checksum, PieceFunction piece);
+bool Recording();
+// Seals the recording with the end state and answers the bytes not yet handed to a piece.
+std::string FinishRecording(std::string_view endState);
+// Stops without sealing (a recording that could not be kept).
+void AbandonRecording();
+
+// --- Playback -------------------------------------------------------------------------------
+struct PlaybackOptions {
+  // On screen: the real window is still pumped, clock readings wait for the real clock to
+  // catch up (the game runs at its own speed), and Escape or a close request ends playback.
+  bool onScreen = false;
+  ChecksumFunction checksum;
+  // Called once when playback cannot go on: the recording ran out, the game asked for
+  // something else than was recorded, a checksum differed, or the viewer ended it. It must end
+  // the process.
+  std::function<void(const std::string& why, bool diverged)> stop;
+};
+// Plays back the readings of `bytes` (an opened reader's file); the bytes must outlive playback.
+// false (with *error) when the file cannot be opened.
+bool StartPlayback(std::string_view bytes, PlaybackOptions options, std::string* error);
+bool PlayingBack();
+// At the game's end: the recorded end state, taken from the recording; false when the
+// recording does not end here (then *why says what came instead).
+bool TakePlaybackEnd(std::string* endState, std::string* why);
+// Frames (pumps) since recording or playback began.
+uint64_t FramesSinceStart();
+
+}  // namespace replay
