@@ -17,3 +17,9 @@ add_test(NAME varnex_xvfb_ending
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_ending.sh $<TARGET_FILE:varnex> ${VARNEX_GAME_DIR})
 set_tests_properties(varnex_xvfb_ending PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
                      ENVIRONMENT "${VARNEX_SDL_ASAN}")
+
+# Games of the real game under Xvfb recorded and replayed headless to the recorded end.
+add_test(NAME varnex_xvfb_replay
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_replay.sh $<TARGET_FILE:varnex> $<TARGET_FILE:varnex-sim> ${VARNEX_GAME_DIR})
+set_tests_properties(varnex_xvfb_replay PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180
+                     ENVIRONMENT "${VARNEX_SDL_ASAN}")

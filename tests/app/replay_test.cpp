@@ -1,0 +1,197 @@
+// Replays of headless games: a game the runner plays is recorded, and varnex-sim --replay plays
+// it back to the recorded end without touching the player's files; damaged files are refused
+// with a clear error, a game that plays differently is caught, and the folder keeps what it
+// should.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/replay_session.h"
+#include "base/game_folder.h"
+#include "base/replay_file.h"
+#include "support/run_process.h"
+#include "support/staged_game.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadBytes;
+using test_support::WriteBytes;
+
+// Click "spielen", move and fire for a while, Escape: the saving screen ends the recording.
+const char kPlayAndLeave[] =
+    "@5 move 0 -60\n@6 press left\n@7 release left\n"
+    "@200 move 120 -40\n@201 press left\n@204 release left\n@260 move -200 10\n@261 press right\n"
+    "@263 release right\n@400 key 1 down\n@402 key 1 up\n@700 quit\n";
+
+// Every file below the folder with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path().string());
+  }
+  return files;
+}
+
+class Replay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test_support::StagedGameAndSimPresent());
+    test_support::CopyStagedGame(folder_.path());
+    fs::remove_all(Data("Replays"));
+    WriteBytes(folder_.File("play.script"), kPlayAndLeave);
+    const auto run = test_support::RunSim({"--dir", folder_.path(), "--seed", "11", "--script", folder_.File("play.script")},
+                                          test_support::ProcessOptions(folder_.path()));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const auto& entry : fs::directory_iterator(Data("Replays"))) replay_ = entry.path().string();
+    ASSERT_FALSE(replay_.empty());
+  }
+  std::string Data(const std::string& name) const { return folder_.path() + "/Varnex Data/" + name; }
+  test_support::ProcessResult Play(const std::string& file, std::vector<std::string> more = {}) const {
+    std::vector<std::string> args = {"--dir", folder_.path(), "--replay", file};
+    args.insert(args.end(), more.begin(), more.end());
+    return test_support::RunSim(args, test_support::ProcessOptions(folder_.path(), folder_.File("replay.log")));
+  }
+
+  test_support::TempFolder folder_;
+  test_support::TempFolder scratch_;
+  std::string replay_;
+};
+
+TEST_F(Replay, PlaysToTheRecordedEndAndLeavesThePlayersFilesAlone) {
+  EXPECT_NE(replay_.find("game-"), std::string::npos);
+  const auto before = Snapshot(folder_.path());
+  const auto played = Play(replay_, {"--end-state", scratch_.File("played.json")});
+  EXPECT_EQ(played.exitCode, 0) << played.output;
+  EXPECT_EQ(Play(replay_, {"--recorded-end", scratch_.File("recorded.json")}).exitCode, 0);
+  const std::string end = ReadBytes(scratch_.File("played.json"));
+  EXPECT_NE(end.find("\"screen\":\"saving\""), std::string::npos) << end;
+  EXPECT_EQ(end, ReadBytes(scratch_.File("recorded.json")));
+  auto after = Snapshot(folder_.path());
+  after.erase("replay.log");
+  EXPECT_TRUE(before == after) << "the playback changed, added or removed a file of the player";
+}
+
+TEST_F(Replay, StateAndShotCommandsRunAtTheirFramesAndInputCommandsAreRefused) {
+  WriteBytes(scratch_.File("look.script"), "@100 state " + scratch_.File("at100.json") + "\n@101 shot " +
+                                               scratch_.File("at101.png") + "\n@102 quit\n");
+  EXPECT_EQ(Play(replay_, {"--script", scratch_.File("look.script")}).exitCode, 0);
+  EXPECT_NE(ReadBytes(scratch_.File("at100.json")).find("\"frame\":100"), std::string::npos);
+  EXPECT_TRUE(fs::exists(scratch_.File("at101.png")));
+  WriteBytes(scratch_.File("input.script"), "@10 key 1 down\n");
+  EXPECT_EQ(Play(replay_, {"--script", scratch_.File("input.script")}).exitCode, 2);
+}
+
+TEST_F(Replay, DamagedFilesAreRefusedWithAClearError) {
+  const std::string good = ReadBytes(replay_);
+  std::string flipped = good;
+  flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
+  std::string version = good;
+  version[4] = 2;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", "not a Varnex replay"},
+      {"a picture", ReadBytes(folder_.path() + "/VarnexIcon.png"), "not a Varnex replay"},
+      {"cut in its header", good.substr(0, 40), "cut short"},
+      {"a bit flipped", flipped, "replay"},
+      {"another format", version, "format 2"},
+      {"a huge start entry", std::string("VXRP\x01\x01v\x01\x01s\xff\xff\xff\xff\x0f", 16), "more than"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(scratch_.File("bad.vxr"), c.bytes);
+    const auto run = Play(scratch_.File("bad.vxr"));
+    EXPECT_EQ(run.exitCode, kReplayBadFileExitCode) << c.what << ": " << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << ": " << run.output;
+  }
+  // Cut between two readings: it plays until the recording runs out, then says so.
+  replay::ReplayReader reader;
+  ASSERT_TRUE(reader.Open(good));
+  replay::Reading reading;
+  size_t cut = 0;
+  for (int pumps = 0; reader.Next(&reading) && pumps < 150;) {
+    if (reading.kind == replay::Kind::Pump) ++pumps;
+    cut = reader.Offset();
+  }
+  WriteBytes(scratch_.File("cut.vxr"), good.substr(0, cut));
+  const auto run = Play(scratch_.File("cut.vxr"));
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.output.find("cut short"), std::string::npos) << run.output;
+}
+
+// The same readings from another start (another random state): the checksums catch it.
+TEST_F(Replay, AGameThatPlaysDifferentlyIsCaught) {
+  replay::ReplayReader reader;
+  ASSERT_TRUE(reader.Open(ReadBytes(replay_)));
+  replay::Header header = reader.header();
+  for (replay::StartEntry& entry : header.start) {
+    // High bits: the game's draws take the high bits of each step.
+    if (entry.name == "random") {
+      for (size_t i = 3; i < 136; i += 4) entry.bytes[i] = static_cast<char>(entry.bytes[i] ^ 0x80);
+    }
+  }
+  replay::ReplayWriter writer(header);
+  replay::Reading r;
+  while (reader.Next(&r)) {
+    switch (r.kind) {
+      case replay::Kind::Pump: writer.Pump(); break;
+      case replay::Kind::Tick: writer.Tick(r.tick); break;
+      case replay::Kind::Keys: writer.Keys(r.changedKeys.data(), r.changedKeys.size()); break;
+      case replay::Kind::Mouse: writer.Mouse(r.mouse); break;
+      case replay::Kind::KeyText: writer.KeyText(r.text); break;
+      case replay::Kind::Flag: writer.Flag(r.flag, r.value); break;
+      case replay::Kind::Checksum: writer.Checksum(r.checksum); break;
+      case replay::Kind::End: writer.End(r.text); break;
+    }
+  }
+  WriteBytes(scratch_.File("other.vxr"), writer.TakeBytes());
+  const auto run = Play(scratch_.File("other.vxr"));
+  EXPECT_EQ(run.exitCode, kReplayDivergedExitCode) << run.output;
+  EXPECT_NE(run.output.find("diverged"), std::string::npos) << run.output;
+}
+
+TEST_F(Replay, ConvertsToARunnerScript) {
+  const auto converted = Play(replay_, {"--to-script"});
+  ASSERT_EQ(converted.exitCode, 0) << converted.output;
+  EXPECT_NE(converted.output.find("press left"), std::string::npos);
+  EXPECT_NE(converted.output.find("key 1 down"), std::string::npos);
+  WriteBytes(scratch_.File("converted.script"), converted.output);
+  const auto run = test_support::RunSim({"--dir", folder_.path(), "--script", scratch_.File("converted.script")},
+                                        test_support::ProcessOptions(folder_.path(), scratch_.File("run.log")));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// Pieces of a game that never finished are joined into its replay; of the ordinary replays the
+// newest 20 stay, highscore replays all stay.
+TEST_F(Replay, TheFolderJoinsPiecesAndKeepsTheNewestGames) {
+  const std::string whole = ReadBytes(replay_);
+  fs::remove(replay_);
+  const std::string stem = Data("Replays/game-2030-01-01_00-00-00.vxr");
+  WriteBytes(stem + ".part1", whole.substr(0, 100));
+  WriteBytes(stem + ".part2", whole.substr(100));
+  for (int i = 10; i < 35; ++i) WriteBytes(Data("Replays/game-2020-01-01_00-00-" + std::to_string(i) + ".vxr"), "x");
+  WriteBytes(Data("Replays/highscore-row01-2019-01-01_00-00-00-500.vxr"), "x");
+  {
+    test_support::WorkingFolder working(folder_.path());
+    game_folder::Reset();
+    TidyReplayFolder();
+  }
+  EXPECT_EQ(ReadBytes(stem), whole);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Data("Replays"))) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 21u);
+  EXPECT_EQ(names.front(), "game-2020-01-01_00-00-16.vxr") << "the oldest six are removed";
+  EXPECT_EQ(names[19], "game-2030-01-01_00-00-00.vxr");
+  EXPECT_EQ(names.back(), "highscore-row01-2019-01-01_00-00-00-500.vxr");
+}
+
+}  // namespace
