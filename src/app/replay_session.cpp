@@ -199,7 +199,12 @@ GameRecording::GameRecording() {
     std::fprintf(stderr, "varnex: the replay folder could not be made; this game is not recorded\n");
     return;
   }
-  name_ = InFolder(kGamePrefix + LocalStamp() + kReplayExtension);
+  // Two games can start within one second (the runner's): the second gets a number.
+  const std::string stem = kGamePrefix + LocalStamp();
+  name_ = InFolder(stem + kReplayExtension);
+  for (int n = 2; FileSizeByName(name_) != -1 || FileSizeByName(PieceName(name_, 1)) != -1; ++n) {
+    name_ = InFolder(stem + "-" + std::to_string(n) + kReplayExtension);
+  }
   active_ = true;
   replay::StartRecording(CaptureStart(), PlayStateChecksum, [this](std::string_view piece) {
     bytes_.append(piece);
@@ -467,11 +472,18 @@ std::string ReplayToScript(const std::string& bytes, std::string* error) {
   bool quit = false;
   bool focus = true;
   std::array<bool, 256> held{};
+  uint32_t firstTick = 0, lastTick = 0;
+  bool anyTick = false;
   replay::Reading reading;
   auto line = [&](const std::string& command) { script += "@" + std::to_string(frame) + " " + command + "\n"; };
   while (reader.Next(&reading)) {
     switch (reading.kind) {
       case replay::Kind::Pump: ++frame; break;
+      case replay::Kind::Tick:
+        if (!anyTick) firstTick = reading.tick;
+        anyTick = true;
+        lastTick = reading.tick;
+        break;
       case replay::Kind::Keys:
         for (uint8_t code : reading.changedKeys) {
           held[code] = !held[code];
@@ -507,5 +519,9 @@ std::string ReplayToScript(const std::string& bytes, std::string* error) {
     return std::string();
   }
   line("quit");
-  return script;
+  char summary[160];
+  std::snprintf(summary, sizeof summary, "# %llu frames, %.1f s of game time, %zu bytes%s\n",
+                static_cast<unsigned long long>(frame - kFirstFrame), static_cast<double>(lastTick - firstTick) / 1000.0,
+                bytes.size(), reader.Finished() ? "" : " (cut short)");
+  return summary + script;
 }

@@ -81,7 +81,8 @@ TEST(ReplayFile, DamagedBytesGiveAnError) {
   std::string wrongVersion = good;
   wrongVersion[4] = 9;
   std::string hugeEntries = std::string("VXRP\x01", 5) + "\x01" "a" "\xff\xff\xff\xff\x0f";
-  std::string hugeMouse = good.substr(0, good.size() - 20);
+  std::string hugeVersion = std::string("VXRP\x01", 5) + "\xff\xff\xff\xff\x0f";
+  std::string hugeMouse = SampleRecording(false);
   hugeMouse += static_cast<char>(static_cast<int>(Kind::Mouse) << 5 | 31);
   hugeMouse += "\xff\xff\x03";
   std::string trailing = good + "x";
@@ -94,7 +95,8 @@ TEST(ReplayFile, DamagedBytesGiveAnError) {
       {"empty", "", "not a Varnex replay"},
       {"other file", "PNG\x89 and more", "not a Varnex replay"},
       {"wrong version", wrongVersion, "format 9"},
-      {"huge text length", hugeEntries, "bytes, more than"},
+      {"huge entry count", hugeEntries, "start entries, more than"},
+      {"huge text length", hugeVersion, "bytes, more than"},
       {"huge mouse count", hugeMouse, "mouse events, more than"},
       {"bytes after the end", trailing, "after the end"},
   };

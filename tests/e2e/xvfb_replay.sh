@@ -94,7 +94,7 @@ check_replay() {
     { cat "$work/recorded.json"; fail "$what: the recording does not end in $expected_screen"; }
   [[ "$before" == "$(cd "$work/Varnex Data" && md5sum Save.dat Highscore.dat Optionen.ini VarnexIcon.png 2>/dev/null; ls -R)" ]] ||
     fail "$what: the playback changed the player's files"
-  echo "PASS: $what"
+  echo "PASS: $what ($("$sim" --replay "$file" --to-script | head -1 | cut -c3-))"
   mv "$file" "$file.checked"
 }
 
@@ -107,6 +107,25 @@ key Escape
 wait_end "Escape in the menu"
 [[ -s "$work/Varnex Data/Save.dat" ]] || fail "the first game was not saved"
 check_replay "a new game left with Escape" saving
+
+# On screen: the replay plays at its own speed and the program ends with it; Escape ends it
+# early. Neither touches the player's files.
+first=$(ls "$replays"/*.checked | head -1)
+before=$(cd "$work/Varnex Data" && md5sum Save.dat Optionen.ini; ls -R)
+started=$(date +%s)
+"$work/varnex" --replay "$first" >"$work/onscreen.log" 2>&1 || { cat "$work/onscreen.log"; fail "on screen: the replay did not end with 0"; }
+took=$(( $(date +%s) - started ))
+(( took >= 5 )) || fail "on screen: a 7-second game played in $took s, not at its own speed"
+"$work/varnex" --replay "$first" >"$work/onscreen.log" 2>&1 &
+pid=$!
+timeout 30 xdotool search --sync --onlyvisible --name '^Varnex$' >/dev/null 2>&1 || fail "on screen: no window"
+sleep 2.5
+key Escape
+wait_end "Escape during an on-screen replay"
+[[ $code -eq 0 ]] || fail "Escape on screen: exit code $code"
+[[ "$before" == "$(cd "$work/Varnex Data" && md5sum Save.dat Optionen.ini; ls -R)" ]] ||
+  fail "on screen: the playback changed the player's files"
+echo "PASS: on screen at its own speed ($took s), Escape ends it"
 
 # 2. The saved game resumed, some play, Escape again.
 start_game

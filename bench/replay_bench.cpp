@@ -1,0 +1,57 @@
+// The cost that recording adds to a frame: the readings one frame of play makes through the
+// replay seam (a pump with focus and quit, a keyboard read, the mouse events, three clock
+// reads), passed through as in an unrecorded game, and recorded. The difference is what a
+// recorded frame costs; the play-state checksum every 60 frames is included.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "base/replay.h"
+#include "platform/headless.h"
+
+namespace {
+
+void OneFrameOfReadings(int frame) {
+  replay::PumpEvents();
+  benchmark::DoNotOptimize(replay::HasFocus());
+  benchmark::DoNotOptimize(replay::QuitRequested());
+  uint8_t keys[256];
+  benchmark::DoNotOptimize(replay::ReadKeyboardState(keys));
+  benchmark::DoNotOptimize(replay::TakeMouseEvents());
+  for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(replay::TickCount());
+  // What a player does between two frames: the mouse moves, now and then a button or a key.
+  headless::InjectMouseMotion(3 + frame % 5, -(frame % 3));
+  if (frame % 20 == 0) headless::InjectMouseButton(0, frame % 40 == 0);
+  if (frame % 90 == 0) headless::InjectKey(25, frame % 180 == 0);
+  headless::SetTickCount(static_cast<uint32_t>(frame) * 17);
+}
+
+uint32_t SomeChecksum() {
+  // Stands for the play state's CRC-32 over a few hundred bytes.
+  uint32_t crc = 0;
+  for (int i = 0; i < 400; ++i) crc = crc * 31 + static_cast<uint32_t>(i);
+  return crc;
+}
+
+void BM_ReplayFrameUnrecorded(benchmark::State& state) {
+  headless::Reset();
+  int frame = 0;
+  for (auto _ : state) OneFrameOfReadings(frame++);
+}
+
+void BM_ReplayFrameRecorded(benchmark::State& state) {
+  headless::Reset();
+  replay::Header header;
+  header.programVersion = "bench";
+  uint64_t bytes = 0;
+  replay::StartRecording(header, SomeChecksum, [&](std::string_view piece) { bytes += piece.size(); });
+  int frame = 0;
+  for (auto _ : state) OneFrameOfReadings(frame++);
+  bytes += replay::FinishRecording("{}").size();
+  state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frame);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReplayFrameUnrecorded);
+BENCHMARK(BM_ReplayFrameRecorded);
