@@ -34,6 +34,7 @@ CommandLineResult HandleCommandLine(const std::vector<std::string>& args, const 
   CommandLineResult result;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    // Departure: --replay FILE shows a recorded game instead of the menu.
     if (arg == "--replay") {
       if (i + 1 >= args.size()) {
         result.exitCode = kUsageExitCode;

@@ -46,6 +46,7 @@ void DrawCaptions(MenuState& menu) {
 
 // Runs a game and what follows it. Answers true when the program is to end.
 bool PlayAndFollow() {
+  // Departure: every game is recorded into the player's replay folder.
   GameRecording recording;
   const GameEnd end = PlayRecordedPart();
   recording.Finish(end == GameEnd::Lost ? EnteredHighscoreRow() : -1);

@@ -71,7 +71,8 @@ class CrashSafety : public ::testing::Test {
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(folder_.Data(""))) {
       const std::string name = entry.path().filename().string();
-      if (name.rfind("Universe", 0) == 0 || name == "RT_Musik.ogg") continue;
+      // The replays are named after the time they were recorded: not part of what a start finds.
+      if (name.rfind("Universe", 0) == 0 || name == "RT_Musik.ogg" || name == "Replays") continue;
       files.push_back(name + "\n" + ReadBytes(entry.path().string()));
     }
     std::sort(files.begin(), files.end());
