@@ -42,7 +42,8 @@ sleep 1
 start_game() {
   (cd "$work" && exec "$work/varnex" >"$work/varnex.log" 2>&1) &
   pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Varnex$' 2>/dev/null) ||
+  # This process's window: an earlier game's may linger a moment under the same title.
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^Varnex$' 2>/dev/null | tail -1) ||
     fail "no window titled Varnex appeared"
   sleep 3   # the splash, then the menu
   xdotool mousemove_relative -- 0 -60   # onto "spielen"
