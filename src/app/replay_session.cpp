@@ -100,6 +100,8 @@ bool RestoreFrameInput(std::string_view bytes) {
   return true;
 }
 
+// The pictures are kept as their handles: start-up creates them in a fixed order, so a
+// playback's start-up gives every picture the handle it had when the game was recorded.
 std::string BackdropBytes() {
   const BackdropState& b = Backdrop();
   return Int32Bytes({static_cast<int64_t>(b.FirstBackdropPicture), static_cast<int64_t>(b.SecondBackdropPicture),
@@ -246,6 +248,12 @@ void TidyReplayFolder() {
     const size_t mark = name.find(kPieceMark);
     if (mark == std::string::npos || !EndsWith(name, std::string(kPieceMark) + "1")) continue;
     const std::string replayName = name.substr(0, mark) + kReplayExtension;
+    // A crash between the whole file's write and the pieces' removal: the file is complete.
+    if (FileSizeByName(InFolder(replayName)) > 0) {
+      for (int k = 1; DeleteFileByName(InFolder(PieceName(replayName, k))) != 0; ++k) {
+      }
+      continue;
+    }
     std::string joined;
     int piece = 1;
     for (std::string bytes; ReadWholeFile(InFolder(PieceName(replayName, piece)), &bytes, kReplayReadLimit); ++piece) {
