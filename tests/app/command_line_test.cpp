@@ -28,6 +28,8 @@ TEST(CommandLine, OptionsAnswerOrStartTheGame) {
       {{"--fullscreen"}, false, kUsageExitCode, true, "varnex: unbekannte Option / unknown option '--fullscreen'", true},
       {{"-x", "--help"}, false, kUsageExitCode, true, "varnex: unbekannte Option", true},
       {{"--help=1"}, false, kUsageExitCode, true, "varnex: unbekannte Option", true},
+      {{"--replay", "-odd.vxr"}, true, 0, false, ""},   // the file may look like an option
+      {{"--replay"}, false, kUsageExitCode, true, "varnex: --replay braucht eine Datei"},
   };
   for (const Case& c : cases) {
     const std::string label = c.args.empty() ? "(none)" : c.args[0];
@@ -36,6 +38,7 @@ TEST(CommandLine, OptionsAnswerOrStartTheGame) {
     EXPECT_EQ(result.exitCode, c.exitCode) << label;
     EXPECT_EQ(result.toStandardError, c.toStandardError) << label;
     EXPECT_EQ(result.text.rfind(c.textStart, 0), 0u) << label << ": " << result.text;
+    EXPECT_EQ(result.replayFile, c.args.size() == 2 && c.args[0] == "--replay" ? c.args[1] : "") << label;
     // The usage is complete wherever it is printed.
     if (c.usage) {
       EXPECT_NE(result.text.find("Alt+Enter"), std::string::npos) << label;
