@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "base/game_folder.h"
 #include "base/random.h"
+#include "base/replay.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
@@ -65,7 +66,7 @@ const char kUsage[] =
     "  --autopilot      a built-in player takes over when the script has no input left\n"
     "  --replay FILE    play a recorded game as fast as possible; exit code 4 when it\n"
     "                   diverges from the recording, 5 for a damaged file; a script may\n"
-    "                   add shot, state and quit commands\n"
+    "                   add shot, state and quit commands, at frames of the recording\n"
     "  --end-state OUT  with --replay: the played game's end state (JSON)\n"
     "  --recorded-end OUT  with --replay: write the recording's own end state and stop\n"
     "  --to-script      with --replay: print the equivalent input script and stop\n"
@@ -258,6 +259,12 @@ void CheckTimeBound() {
 void OnPump(uint64_t frame) {
   SimRun& run = Run();
   CheckTimeBound();
+  if (!run.options.replayPath.empty()) {
+    // A replay's script counts the recording's frames, as its end state does; nothing runs
+    // during the start-up before it.
+    if (replay::PlayingBack()) RunDueCommands(replay::FramesSinceStart());
+    return;
+  }
   RunDueCommands(frame);
   // The pump can run several times in one frame; the player acts once per frame.
   if (run.options.autopilot && !InputCommandsLeft(run.script) && run.lastAutopilotFrame != frame) {
@@ -271,7 +278,8 @@ void OnFrame(uint64_t frame) {
   CheckTimeBound();
   if (run.options.maxFrames == 0 || frame < run.options.maxFrames) return;
   // A command scheduled for the last frame (a final shot or state) still runs.
-  RunDueCommands(frame);
+  if (run.options.replayPath.empty()) RunDueCommands(frame);
+  else if (replay::PlayingBack()) RunDueCommands(replay::FramesSinceStart());
   std::fflush(nullptr);
   std::exit(0);
 }
