@@ -467,14 +467,22 @@ std::string ReplayToScript(const std::string& bytes, std::string* error) {
     *error = reader.error();
     return std::string();
   }
-  // The runner starts at the menu: the pointer waits at (512, 350) after the splash; "spielen"
-  // is 60 pixels above. The recorded frames follow the click.
-  constexpr uint64_t kClickFrame = 2;
+  // The runner starts at the menu with the pointer at (512, 350) after the splash: it moves to
+  // where the recorded click on "spielen" was, and the recorded frames follow the click.
+  constexpr uint64_t kClickFrame = 6;   // the menu takes clicks from its first frames on
   constexpr uint64_t kFirstFrame = kClickFrame + 1;
+  int32_t clickX = 512, clickY = 290;
+  if (const replay::StartEntry* mouse = reader.header().Find("mouse"); mouse && mouse->bytes.size() >= 8) {
+    clickX = static_cast<int32_t>(ReadLe32(reinterpret_cast<const uint8_t*>(mouse->bytes.data())));
+    clickY = static_cast<int32_t>(ReadLe32(reinterpret_cast<const uint8_t*>(mouse->bytes.data()) + 4));
+  }
+  // Not the same game to the frame: the runner's random numbers and clock are its own, so the
+  // script repeats the input, not every outcome; --replay plays the game itself exactly.
   std::string script =
       "# varnex-sim script converted from a replay recorded by version " + reader.header().programVersion +
       "\n# The input is the recorded one at its frames; random numbers and clock follow the runner.\n"
-      "@1 move 0 -60\n@" + std::to_string(kClickFrame) + " press left\n";
+      "@" + std::to_string(kClickFrame - 1) + " move " + std::to_string(clickX - 512) + " " + std::to_string(clickY - 350) + "\n@" +
+      std::to_string(kClickFrame) + " press left\n";
   static const char* const kButtons[] = {"left", "right", "middle"};
   uint64_t frame = kFirstFrame;
   bool quit = false;

@@ -165,9 +165,12 @@ TEST_F(Replay, ConvertsToARunnerScript) {
   EXPECT_NE(converted.output.find("press left"), std::string::npos);
   EXPECT_NE(converted.output.find("key 1 down"), std::string::npos);
   WriteBytes(scratch_.File("converted.script"), converted.output);
+  // From the same start as the recorded game: its Escape then leaves through the saving screen.
+  fs::remove(Data("Save.dat"));
   const auto run = test_support::RunSim({"--dir", folder_.path(), "--script", scratch_.File("converted.script")},
                                         test_support::ProcessOptions(folder_.path(), scratch_.File("run.log")));
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(fs::exists(Data("Save.dat"))) << "the converted script's Escape did not save the game";
 }
 
 // Pieces of a game that never finished are joined into its replay; of the ordinary replays the
