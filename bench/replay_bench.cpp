@@ -8,10 +8,11 @@
 
 #include "base/replay.h"
 #include "platform/headless.h"
+#include "platform/platform.h"
 
 namespace {
 
-void OneFrameOfReadings(int frame) {
+void OneFrameOfReadings(uint32_t startTick, int frame) {
   replay::PumpEvents();
   benchmark::DoNotOptimize(replay::HasFocus());
   benchmark::DoNotOptimize(replay::QuitRequested());
@@ -23,7 +24,18 @@ void OneFrameOfReadings(int frame) {
   headless::InjectMouseMotion(3 + frame % 5, -(frame % 3));
   if (frame % 20 == 0) headless::InjectMouseButton(0, frame % 40 == 0);
   if (frame % 90 == 0) headless::InjectKey(25, frame % 180 == 0);
-  headless::SetTickCount(static_cast<uint32_t>(frame) * 17);
+  headless::SetTickCount(startTick + static_cast<uint32_t>(frame) * 17);
+}
+
+// Leaves no key or button held and no event pending for the benchmarks that follow.
+void ReleaseEverything() {
+  headless::InjectKey(25, false);
+  headless::InjectMouseButton(0, false);
+  platform::PumpEvents();
+  uint8_t keys[256];
+  platform::ReadKeyboardState(keys);
+  platform::TakeMouseEvents();
+  platform::TakeMouseEvents();
 }
 
 uint32_t SomeChecksum() {
@@ -34,20 +46,22 @@ uint32_t SomeChecksum() {
 }
 
 void BM_ReplayFrameUnrecorded(benchmark::State& state) {
-  headless::Reset();
+  const uint32_t startTick = platform::TickCount();
   int frame = 0;
-  for (auto _ : state) OneFrameOfReadings(frame++);
+  for (auto _ : state) OneFrameOfReadings(startTick, frame++);
+  ReleaseEverything();
 }
 
 void BM_ReplayFrameRecorded(benchmark::State& state) {
-  headless::Reset();
+  const uint32_t startTick = platform::TickCount();
   replay::Header header;
   header.programVersion = "bench";
   uint64_t bytes = 0;
   replay::StartRecording(header, SomeChecksum, [&](std::string_view piece) { bytes += piece.size(); });
   int frame = 0;
-  for (auto _ : state) OneFrameOfReadings(frame++);
+  for (auto _ : state) OneFrameOfReadings(startTick, frame++);
   bytes += replay::FinishRecording("{}").size();
+  ReleaseEverything();
   state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frame);
 }
 
