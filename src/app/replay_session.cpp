@@ -180,6 +180,14 @@ std::string LocalStamp() {
   return text;
 }
 
+// A recording's own texts shown in a message or written into a script: printable ASCII only,
+// so that a crafted file can neither add script lines nor send control sequences to a terminal.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) out += (c >= 0x20 && c < 0x7F) ? c : '?';
+  return out;
+}
+
 std::string InFolder(const std::string& fileName) { return std::string(kReplayFolder) + "\\" + fileName; }
 
 std::string PieceName(const std::string& name, int piece) {
@@ -367,7 +375,7 @@ int PlayReplay(const ReplayRequest& request, const game_folder::Layout& layout) 
   const replay::Header header = reader.header();
   if (header.programVersion != VersionText()) {
     std::fprintf(stderr, "varnex: the replay was recorded by version %s, this is %s: it may differ\n",
-                 header.programVersion.c_str(), VersionText().c_str());
+                 Printable(header.programVersion).c_str(), VersionText().c_str());
   }
 
   const char* base = std::getenv("TMPDIR");
@@ -439,7 +447,7 @@ int PlayReplay(const ReplayRequest& request, const game_folder::Layout& layout) 
     code = kReplayDivergedExitCode;
   } else if (recorded != played) {
     std::fprintf(stderr, "varnex: replay: the game diverged: its end differs from the recorded end\n"
-                         "  recorded: %s  played:   %s", recorded.c_str(), played.c_str());
+                         "  recorded: %s\n  played:   %s", Printable(recorded).c_str(), played.c_str());
     code = kReplayDivergedExitCode;
   }
   EndPlayback(code);
@@ -479,7 +487,7 @@ std::string ReplayToScript(const std::string& bytes, std::string* error) {
   // Not the same game to the frame: the runner's random numbers and clock are its own, so the
   // script repeats the input, not every outcome; --replay plays the game itself exactly.
   std::string script =
-      "# varnex-sim script converted from a replay recorded by version " + reader.header().programVersion +
+      "# varnex-sim script converted from a replay recorded by version " + Printable(reader.header().programVersion) +
       "\n# The input is the recorded one at its frames; random numbers and clock follow the runner.\n"
       "@" + std::to_string(kClickFrame - 1) + " move " + std::to_string(clickX - 512) + " " + std::to_string(clickY - 350) + "\n@" +
       std::to_string(kClickFrame) + " press left\n";

@@ -159,6 +159,20 @@ TEST_F(Replay, AGameThatPlaysDifferentlyIsCaught) {
   EXPECT_NE(run.output.find("diverged"), std::string::npos) << run.output;
 }
 
+// A crafted version text cannot add lines to the converted script.
+TEST_F(Replay, ARecordingsOwnTextsCannotAddScriptLines) {
+  replay::Header header;
+  header.programVersion = "1\n@1 quit\n\x1b[2J";
+  replay::ReplayWriter writer(header);
+  writer.Pump();
+  writer.End("{}");
+  WriteBytes(scratch_.File("crafted.vxr"), writer.TakeBytes());
+  const auto converted = Play(scratch_.File("crafted.vxr"), {"--to-script"});
+  ASSERT_EQ(converted.exitCode, 0) << converted.output;
+  EXPECT_EQ(converted.output.find("\n@1 quit"), std::string::npos) << converted.output;
+  EXPECT_EQ(converted.output.find('\x1b'), std::string::npos);
+}
+
 TEST_F(Replay, ConvertsToARunnerScript) {
   const auto converted = Play(replay_, {"--to-script"});
   ASSERT_EQ(converted.exitCode, 0) << converted.output;
