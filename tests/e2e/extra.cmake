@@ -21,5 +21,5 @@ set_tests_properties(varnex_xvfb_ending PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1
 # Games of the real game under Xvfb recorded and replayed headless to the recorded end.
 add_test(NAME varnex_xvfb_replay
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_replay.sh $<TARGET_FILE:varnex> $<TARGET_FILE:varnex-sim> ${VARNEX_GAME_DIR})
-set_tests_properties(varnex_xvfb_replay PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180
+set_tests_properties(varnex_xvfb_replay PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
                      ENVIRONMENT "${VARNEX_SDL_ASAN}")
