@@ -130,8 +130,9 @@ TEST_F(Replay, DamagedFilesAreRefusedWithAClearError) {
 
 // The same readings from another start (another random state): the checksums catch it.
 TEST_F(Replay, AGameThatPlaysDifferentlyIsCaught) {
+  const std::string recorded = ReadBytes(replay_);   // the reader reads it in place
   replay::ReplayReader reader;
-  ASSERT_TRUE(reader.Open(ReadBytes(replay_)));
+  ASSERT_TRUE(reader.Open(recorded));
   replay::Header header = reader.header();
   for (replay::StartEntry& entry : header.start) {
     // High bits: the game's draws take the high bits of each step.
