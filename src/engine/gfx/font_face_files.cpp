@@ -1,7 +1,7 @@
 // Font lookup without fontconfig: the build asked fontconfig which file it picks for each family
 // name and style the game uses and wrote the answers to a list, one line each:
 //   family <tab> bold 0/1 <tab> italic 0/1 <tab> file (relative to the list's folder)
-// A family "*" holds fontconfig's answer for a name it does not know.
+// A name the list does not hold gets its first family (fontconfig too answers every name).
 #include "engine/gfx/font_face.h"
 
 #include <cairo-ft.h>
@@ -83,7 +83,7 @@ cairo_font_face_t* OpenFontFace(const std::string& family, bool bold, bool itali
       chosen = &entry;
       break;
     }
-    if (entry.family == "*" && chosen == nullptr) chosen = &entry;
+    if (chosen == nullptr) chosen = &entry;
   }
   if (chosen == nullptr) return nullptr;
   FT_Face face = LoadFace(chosen->file);
