@@ -3,6 +3,7 @@
 // same state, starts a game, plays a few seconds, leaves it with Escape (the game saves),
 // reloads, and checks that the player's files came back and that "spielen" takes the save.
 // usage: node browser_test.js <page folder> <work folder> <menu reference PNG>
+//        [<highscore table> <highscore screen PNG showing it> <the screen with no table>]
 // Writes into the work folder: Save.dat and VarnexIcon.png as the page kept them, and
 // figures.json (load to first menu frame, frame rate and CPU per frame while playing).
 'use strict';
@@ -12,10 +13,14 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require(process.env.VARNEX_PUPPETEER || 'puppeteer-core');
 
-const [pageDir, workDir, menuReference] = process.argv.slice(2);
+const [pageDir, workDir, menuReference, table, tableReference, emptyReference] = process.argv.slice(2);
 const USER = '/home/web_user/.local/share/varnex';
 const TIMEOUT = 120000;   // generous: a loaded 2-core CI machine runs the page slowly
-const MAX_MENU_DIFFERENCE = 12;   // mean colour difference, 0..255 per channel
+// Mean colour difference (0..255 per channel) allowed between the page and the runner in the
+// screen's own parts. The menu's buttons differ by up to 2.6 between the runner's backdrops (a
+// random choice) and by about 20 from the highscore screen there.
+const MAX_DIFFERENCE = 10;
+const MENU_BUTTONS = [390, 260, 245, 420];
 
 function log(text) {
   console.log(`browser-test: ${text}`);
@@ -26,9 +31,10 @@ function serve(folder) {
                  '.data': 'application/octet-stream', '.png': 'image/png'};
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = name === '/menu-reference.png' ? menuReference
-                                                 : path.join(folder, path.normalize(name === '/' ? '/index.html' : name));
-    if (file !== menuReference && !file.startsWith(path.resolve(folder) + path.sep)) {
+    const references = {'/menu-reference.png': menuReference, '/table-reference.png': tableReference,
+                        '/empty-reference.png': emptyReference};
+    const file = references[name] || path.join(folder, path.normalize(name === '/' ? '/index.html' : name));
+    if (!references[name] && !file.startsWith(path.resolve(folder) + path.sep)) {
       response.writeHead(403).end();
       return;
     }
@@ -91,10 +97,11 @@ async function click(page) {
 }
 
 // Mean colour difference between the canvas as the page shows it (a screenshot of the element,
-// scaled) and the reference frame, both drawn at the element's size.
-async function menuDifference(page) {
+// scaled) and the reference frame, both drawn at the element's size; within `area` (x, y, w, h
+// of the 1024x768 frame) when given.
+async function screenDifference(page, reference, area = [0, 0, 1024, 768]) {
   const shot = await (await page.$('#canvas')).screenshot({encoding: 'base64'});
-  return page.evaluate(async (shotBase64) => {
+  return page.evaluate(async (shotBase64, referenceUrl, area) => {
     const load = (src) => new Promise((resolve, reject) => {
       const image = new Image();
       image.onload = () => resolve(image);
@@ -102,7 +109,7 @@ async function menuDifference(page) {
       image.src = src;
     });
     const shown = await load('data:image/png;base64,' + shotBase64);
-    const reference = await load('/menu-reference.png');
+    const reference = await load(referenceUrl);
     const w = shown.width, h = shown.height;
     const pixels = (image) => {
       const c = document.createElement('canvas');
@@ -113,12 +120,17 @@ async function menuDifference(page) {
       return g.getImageData(0, 0, w, h).data;
     };
     const a = pixels(shown), b = pixels(reference);
+    const x0 = Math.round(area[0] * w / 1024), y0 = Math.round(area[1] * h / 768);
+    const x1 = Math.round((area[0] + area[2]) * w / 1024), y1 = Math.round((area[1] + area[3]) * h / 768);
     let sum = 0;
-    for (let i = 0; i < a.length; i += 4) {
-      sum += Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
+    for (let y = y0; y < y1; ++y) {
+      for (let x = x0; x < x1; ++x) {
+        const i = (y * w + x) * 4;
+        sum += Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
+      }
     }
-    return {difference: sum / (w * h * 3), width: w, height: h};
-  }, shot);
+    return {difference: sum / ((x1 - x0) * (y1 - y0) * 3), width: w, height: h};
+  }, shot, reference, area);
 }
 
 async function cpuSeconds(client) {
@@ -190,13 +202,23 @@ async function main() {
     // The runner's reference is the 150th frame; the menu is still from then on.
     await page.waitForFunction(() => Module.varnexFrames >= 160, {timeout: TIMEOUT, polling: 100});
     const box = await (await page.$('#canvas')).boundingBox();
-    const menu = await menuDifference(page);
+    const menu = await screenDifference(page, '/menu-reference.png', MENU_BUTTONS);
     figures.menuDifference = menu.difference;
-    log(`menu: mean colour difference ${menu.difference.toFixed(2)} to the runner's frame ` +
+    log(`menu: mean colour difference ${menu.difference.toFixed(2)} to the runner's buttons ` +
         `(shown at ${menu.width}x${menu.height})`);
-    if (!(menu.difference <= MAX_MENU_DIFFERENCE)) throw new Error('the menu differs from the runner\'s frame');
+    if (!(menu.difference <= MAX_DIFFERENCE)) throw new Error('the menu differs from the runner\'s frame');
     await waitUserFile(page, 'Optionen.ini', true);
     const settings = await readUserFile(page, 'Optionen.ini');
+
+    // A highscore table in the player's folder, stored as the game's own writes are.
+    let tableBytes = null;
+    if (table) {
+      tableBytes = fs.readFileSync(table).toString('base64');
+      await page.evaluate((file, data) => new Promise((resolve) => {
+        Module.FS.writeFile(file, Uint8Array.from(atob(data), c => c.charCodeAt(0)));
+        Module.FS.syncfs(false, resolve);
+      }), `${USER}/Highscore.dat`, tableBytes);
+    }
 
     // "spielen", then a few seconds of play with the mouse.
     await pointTo(page, box, 512, 290);
@@ -232,6 +254,25 @@ async function main() {
     if (kept.settings !== settings) throw new Error('the settings did not survive the reload');
     if (kept.save !== save) throw new Error('the saved game did not survive the reload');
     log('settings and saved game survived the reload');
+
+    // The table came back and the game shows it: the highscore screen, then back to the menu.
+    if (tableBytes) {
+      if (await readUserFile(page, 'Highscore.dat') !== tableBytes) throw new Error('the highscore table did not survive the reload');
+      await pointTo(page, box, 512, 480);
+      await click(page);
+      await waitFrames(page, 90);
+      // The rows of the table: nearer the runner's screen with this table than to the empty one.
+      const rows = [330, 220, 380, 490];
+      const withTable = await screenDifference(page, '/table-reference.png', rows);
+      const withoutTable = await screenDifference(page, '/empty-reference.png', rows);
+      log(`highscore rows: mean colour difference ${withTable.difference.toFixed(2)} to the runner's ` +
+          `screen with this table, ${withoutTable.difference.toFixed(2)} to the empty one`);
+      if (!(withTable.difference <= MAX_DIFFERENCE && withTable.difference < withoutTable.difference / 2)) {
+        throw new Error('the highscore screen does not show the table');
+      }
+      await page.keyboard.press('Escape');
+      await waitFrames(page, 60);
+    }
 
     // "spielen" resumes: the game takes the saved game (and removes it once read).
     await pointTo(page, box, 512, 290);
