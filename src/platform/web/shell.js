@@ -128,16 +128,17 @@ Module['preRun'] = (Module['preRun'] || []).concat([function() {
     });
   };
 
-  // The load's progress, and the moment of the first frame (kept for the measurements).
+  // The load's progress, and the moments of the first two frames (kept for the measurements:
+  // the splash, then the menu).
   var status = document.getElementById('status');
   Module['setStatus'] = function(text) {
     if (status) status.textContent = text;
   };
   Module['varnexFrames'] = 0;
+  Module['varnexFrameTimes'] = [];
   Module['onVarnexFrame'] = function() {
-    if (Module['varnexFrames']++ === 0) {
-      Module['varnexFirstFrameMs'] = performance.now();
-      if (status) status.hidden = true;
-    }
+    var count = Module['varnexFrames']++;
+    if (count < 2) Module['varnexFrameTimes'].push(performance.now());
+    if (count === 0 && status) status.hidden = true;
   };
 })();

@@ -195,10 +195,13 @@ async function main() {
     // First start: the files come from the package, the player's folder is empty.
     const started = Date.now();
     await page.goto(url, {waitUntil: 'load', timeout: TIMEOUT});
-    await page.waitForFunction(() => window.Module && Module.varnexFirstFrameMs > 0,
+    await page.waitForFunction(() => window.Module && Module.varnexFrames >= 2,
                                {timeout: TIMEOUT, polling: 100});
-    figures.loadToFirstFrameMs = Math.round(await page.evaluate(() => Module.varnexFirstFrameMs));
-    log(`first frame ${figures.loadToFirstFrameMs} ms after the page began loading`);
+    const times = await page.evaluate(() => Module.varnexFrameTimes);
+    figures.loadToSplashMs = Math.round(times[0]);
+    figures.loadToMenuMs = Math.round(times[1]);
+    log(`splash ${figures.loadToSplashMs} ms, first menu frame ${figures.loadToMenuMs} ms ` +
+        'after the page began loading (the splash shows for at least 1.5 s)');
     // The runner's reference is the 150th frame; the menu is still from then on.
     await page.waitForFunction(() => Module.varnexFrames >= 160, {timeout: TIMEOUT, polling: 100});
     const box = await (await page.$('#canvas')).boundingBox();
@@ -233,6 +236,7 @@ async function main() {
       await waitFrames(page, 4);
     }
     const playEnd = {frames: await frames(page), cpu: await cpuSeconds(client), time: Date.now()};
+    figures.pointerLockedInPlay = await page.evaluate(() => document.pointerLockElement !== null);
     const playFrames = playEnd.frames - playStart.frames;
     figures.playFps = playFrames / ((playEnd.time - playStart.time) / 1000);
     figures.playCpuMsPerFrame = (playEnd.cpu - playStart.cpu) * 1000 / playFrames;
