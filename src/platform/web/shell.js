@@ -114,14 +114,18 @@ Module['preRun'] = (Module['preRun'] || []).concat([function() {
   };
   // Departure: a page cannot close itself. When the program ends (the game has saved what it
   // keeps) the page offers a new start.
-  Module['onExit'] = function(code) {
+  // The end shows when the program shuts its video down (web_platform.cpp), as its last act
+  // before exit; onExit comes too where the runtime is not kept alive.
+  function ended(code) {
+    if (Module['varnexExitCode'] !== undefined) return;
     Module['varnexExitCode'] = code;
     if (document.pointerLockElement) document.exitPointerLock();
-    showOverlay('Varnex ist beendet', code === 0 ? 'Bis zum nächsten Mal.' :
-                'Das Spiel endete mit Code ' + code + '.', 'Neu starten', function() {
+    showOverlay('Varnex ist beendet', 'Bis zum nächsten Mal.', 'Neu starten', function() {
       location.reload();
     });
-  };
+  }
+  Module['onExit'] = ended;
+  Module['varnexEnded'] = function() { ended(0); };
   Module['onAbort'] = function(what) {
     showOverlay('Varnex ist abgestürzt', String(what), 'Neu starten', function() {
       location.reload();

@@ -64,6 +64,11 @@ EM_JS(void, web_message_box, (const char* title, const char* text), {
   Asyncify.handleSleep(function(wakeUp) { show(t, x, function() { wakeUp(); }); });
 });
 
+// The program shuts its video down only on its way out: the page shows that it ended.
+EM_JS(void, web_program_ending, (), {
+  if (Module['varnexEnded']) Module['varnexEnded']();
+});
+
 EM_JS(void, web_toggle_fullscreen, (), {
   if (Module['toggleVarnexFullscreen']) Module['toggleVarnexFullscreen']();
 });
@@ -140,6 +145,7 @@ void ShutdownVideo() {
   CloseWindow();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   v.videoUp = false;
+  web_program_ending();
 }
 
 bool OpenWindow(int width, int height, const std::string& title) {

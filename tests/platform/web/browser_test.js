@@ -93,7 +93,6 @@ async function click(page) {
   await page.mouse.down();
   await waitFrames(page, 3);
   await page.mouse.up();
-  await waitFrames(page, 3);
 }
 
 // Mean colour difference between the canvas as the page shows it (a screenshot of the element,
@@ -209,7 +208,10 @@ async function main() {
     figures.menuDifference = menu.difference;
     log(`menu: mean colour difference ${menu.difference.toFixed(2)} to the runner's buttons ` +
         `(shown at ${menu.width}x${menu.height})`);
-    if (!(menu.difference <= MAX_DIFFERENCE)) throw new Error('the menu differs from the runner\'s frame');
+    if (!(menu.difference <= MAX_DIFFERENCE)) {
+      await (await page.$('#canvas')).screenshot({path: path.join(workDir, 'menu-shown.png')});
+      throw new Error(`the menu differs from the runner's frame (the page's: ${workDir}/menu-shown.png)`);
+    }
     await waitUserFile(page, 'Optionen.ini', true);
     const settings = await readUserFile(page, 'Optionen.ini');
 
