@@ -5,7 +5,11 @@ FUZZ_SECONDS ?= 20
 CMAKE_FLAGS  ?=
 PREFIX       ?= /usr/local
 
-.PHONY: run test test-sanitize build deps configure bench fuzz screenshots install package clean
+WEB_BUILD    ?= build-web
+WEB_PORT     ?= 8080
+
+.PHONY: run test test-sanitize build deps configure bench fuzz screenshots install package clean \
+        web serve-web test-web
 
 deps:
 	@scripts/install-deps
@@ -59,5 +63,23 @@ fuzz: deps
 screenshots: build
 	scripts/make-screenshots $(BUILD)
 
+# The page: WEB_BUILD/ gets index.html, varnex.js, varnex.wasm and varnex.data (static files to
+# put on any web server). The WebAssembly libraries are built once into a cache.
+web: deps
+	@prefix=$$(scripts/build-web-deps | tail -n 1) && \
+	  export NODE_PATH=/usr/share/nodejs PKG_CONFIG_LIBDIR="$$prefix/lib/pkgconfig" && \
+	  emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_FIND_ROOT_PATH="$$prefix" -DVARNEX_WEB_PAGE_DIR="$(CURDIR)/$(WEB_BUILD)" >/dev/null && \
+	  cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
+
+# Serves the page on this machine only: open http://localhost:$(WEB_PORT)/
+serve-web: web
+	@echo "Varnex: http://localhost:$(WEB_PORT)/"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# The page in headless Chromium: menu, play, save, reload, resume.
+test-web: web build
+	tests/platform/web/run-browser-test $(WEB_BUILD) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) build-fuzz build-sanitize build-bench
+	rm -rf $(BUILD) build-fuzz build-sanitize build-bench $(WEB_BUILD)

@@ -13,6 +13,7 @@ ALLOWED = {
     "platform": set(),
     "platform/sdl": {"platform"},
     "platform/headless": {"platform"},
+    "platform/web": {"platform", "platform/sdl"},
     "base": {"platform"},
     "engine/gfx": {"platform", "base"},
     "engine/input": {"platform", "base", "engine/gfx"},

@@ -2,7 +2,6 @@
 
 #include <cairo-ft.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <unordered_set>
 
 #include "base/object_table.h"
+#include "engine/gfx/font_face.h"
 #include "engine/gfx/font_metrics.h"
 
 namespace {
@@ -50,20 +50,9 @@ uint32_t CodePoint(int byte) {
 
 std::unique_ptr<NativeFont> CreateNativeFont(const std::string& face, int pixelHeight, int style) {
   if (pixelHeight <= 0 || pixelHeight > 2048) return nullptr;
-  FcPattern* pattern = FcPatternCreate();
-  if (pattern == nullptr) return nullptr;
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, (style & kFontBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, (style & kFontItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelHeight);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (match == nullptr) return nullptr;
-  cairo_font_face_t* fontFace = cairo_ft_font_face_create_for_pattern(match);
-  FcPatternDestroy(match);
+  cairo_font_face_t* fontFace =
+      OpenFontFace(face, (style & kFontBold) != 0, (style & kFontItalic) != 0, pixelHeight);
+  if (fontFace == nullptr) return nullptr;
   if (cairo_font_face_status(fontFace) != CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(fontFace);
     return nullptr;

@@ -1,0 +1,88 @@
+# The page: the game built with emscripten for a browser (make web). Included from the top
+# CMakeLists.txt in place of the desktop backends.
+#
+# The page's folder (VARNEX_WEB_PAGE_DIR) gets index.html, varnex.js, varnex.wasm and
+# varnex.data, the data package: the data folder as an install has it (/varnex/share) and the
+# fonts fontconfig picks for the family names the game asks for (/varnex/fonts).
+
+set(VARNEX_WEB_PAGE_DIR "${PROJECT_BINARY_DIR}/page" CACHE PATH "Folder of the page's files")
+set(VARNEX_WEB_FONT_FAMILIES "Arial;Liberation Sans" CACHE STRING "Family names the page's font list answers")
+set(VARNEX_WEB_FONT_LIST "/varnex/fonts/fonts.list")
+
+# The browser backend: its own video and clock, with the desktop backend's events, keys and
+# sound (SDL covers the browser there).
+varnex_library(varnex_platform_web DIRS src/platform src/platform/web)
+target_sources(varnex_platform_web PRIVATE
+  ${PROJECT_SOURCE_DIR}/src/platform/sdl/sdl_events.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/sdl/sdl_keymap.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/sdl/sdl_audio.cpp)
+target_link_libraries(varnex_platform_web PUBLIC PkgConfig::SDL2 PkgConfig::SDL2_MIXER)
+
+# Asks fontconfig (at configure time, on the building machine) which file each family and
+# style resolves to, as the desktop game does at run time, and stages those files with a list.
+set(fonts_dir "${PROJECT_BINARY_DIR}/fonts")
+file(REMOVE_RECURSE "${fonts_dir}")
+file(MAKE_DIRECTORY "${fonts_dir}")
+find_program(VARNEX_FC_MATCH fc-match REQUIRED)
+set(font_list "")
+foreach(family ${VARNEX_WEB_FONT_FAMILIES})
+  foreach(style "0;0" "1;0" "0;1" "1;1")
+    list(GET style 0 bold)
+    list(GET style 1 italic)
+    set(weight 80)    # regular
+    set(slant 0)      # roman
+    if(bold)
+      set(weight 200)
+    endif()
+    if(italic)
+      set(slant 100)
+    endif()
+    set(pattern "${family}:weight=${weight}:slant=${slant}")
+    execute_process(COMMAND ${VARNEX_FC_MATCH} -f "%{file}" "${pattern}"
+                    OUTPUT_VARIABLE font_file RESULT_VARIABLE failed)
+    if(failed OR NOT EXISTS "${font_file}")
+      message(FATAL_ERROR "fc-match found no font for '${pattern}' (fonts-liberation2 installed?)")
+    endif()
+    get_filename_component(font_name "${font_file}" NAME)
+    file(COPY "${font_file}" DESTINATION "${fonts_dir}")
+    string(APPEND font_list "${family}\t${bold}\t${italic}\t${font_name}\n")
+  endforeach()
+endforeach()
+file(WRITE "${fonts_dir}/fonts.list" "${font_list}")
+
+function(varnex_web_page)
+  set(page "${VARNEX_WEB_PAGE_DIR}")
+  add_executable(varnex src/app/main.cpp)
+  varnex_link(varnex web)
+  target_compile_options(varnex PRIVATE ${VARNEX_WARNINGS})
+  target_compile_definitions(varnex PRIVATE VARNEX_DATA_FROM_EXE="../share")
+  set(shell "${PROJECT_SOURCE_DIR}/src/platform/web/shell.js")
+  set(settings "${PROJECT_BINARY_DIR}/web-link-settings.txt")
+  file(WRITE "${settings}" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']\n")
+  file(GLOB data_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/*" "${PROJECT_SOURCE_DIR}/data/Varnex Data/*")
+  set_target_properties(varnex PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${page}"
+    SUFFIX ".js"
+    LINK_DEPENDS "${shell};${data_files};${fonts_dir}/fonts.list")
+  target_link_options(varnex PRIVATE
+    # The game's loops block: presents and waits unwind to the browser and come back.
+    -sASYNCIFY=1
+    "SHELL:-s ASYNCIFY_IMPORTS=['web_wait_frame','web_message_box']"
+    -sASYNCIFY_STACK_SIZE=131072
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=67108864
+    -sEXIT_RUNTIME=1
+    -sENVIRONMENT=web
+    -sFORCE_FILESYSTEM=1
+    # What SDL's Web Audio code calls in the page's JavaScript (a file: the names hold "$").
+    "@${settings}"
+    -lidbfs.js
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+    "SHELL:--pre-js \"${shell}\""
+    "SHELL:--preload-file \"${PROJECT_SOURCE_DIR}/data/Varnex Data@/varnex/share/Varnex Data\""
+    "SHELL:--preload-file \"${PROJECT_SOURCE_DIR}/data/VarnexIcon.png@/varnex/share/VarnexIcon.png\""
+    "SHELL:--preload-file \"${fonts_dir}@/varnex/fonts\"")
+  add_custom_command(TARGET varnex POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different
+            "${PROJECT_SOURCE_DIR}/src/platform/web/index.html" "${page}/index.html")
+endfunction()

@@ -1,0 +1,307 @@
+// The page in a real browser: Debian's headless Chromium over the DevTools protocol.
+// Loads the page from a local server, compares the menu with the headless runner's frame of the
+// same state, starts a game, plays a few seconds, leaves it with Escape (the game saves),
+// reloads, and checks that the player's files came back and that "spielen" takes the save.
+// usage: node browser_test.js <page folder> <work folder> <menu reference PNG>
+//        [<highscore table> <highscore screen PNG showing it> <the screen with no table>]
+// Writes into the work folder: Save.dat and VarnexIcon.png as the page kept them, and
+// figures.json (load to first menu frame, frame rate and CPU per frame while playing).
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require(process.env.VARNEX_PUPPETEER || 'puppeteer-core');
+
+const [pageDir, workDir, menuReference, table, tableReference, emptyReference] = process.argv.slice(2);
+const USER = '/home/web_user/.local/share/varnex';
+const TIMEOUT = 120000;   // generous: a loaded 2-core CI machine runs the page slowly
+// Mean colour difference (0..255 per channel) allowed between the page and the runner in the
+// screen's own parts. The menu's buttons differ by up to 2.6 between the runner's backdrops (a
+// random choice) and by about 20 from the highscore screen there.
+const MAX_DIFFERENCE = 10;
+const MENU_BUTTONS = [390, 260, 245, 420];
+
+function log(text) {
+  console.log(`browser-test: ${text}`);
+}
+
+function serve(folder) {
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.data': 'application/octet-stream', '.png': 'image/png'};
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const references = {'/menu-reference.png': menuReference, '/table-reference.png': tableReference,
+                        '/empty-reference.png': emptyReference};
+    const file = references[name] || path.join(folder, path.normalize(name === '/' ? '/index.html' : name));
+    if (!references[name] && !file.startsWith(path.resolve(folder) + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, bytes) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+      response.end(bytes);
+    });
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function frames(page) {
+  return page.evaluate(() => (window.Module && Module.varnexFrames) || 0);
+}
+
+// Waits until the page has shown `count` more frames than now.
+async function waitFrames(page, count) {
+  const target = (await frames(page)) + count;
+  await page.waitForFunction(t => Module.varnexFrames >= t, {timeout: TIMEOUT, polling: 100}, target);
+}
+
+async function readUserFile(page, name) {
+  return page.evaluate((file) => {
+    const found = Module.FS.analyzePath(file);
+    if (!found.exists) return null;
+    const bytes = Module.FS.readFile(file);
+    let text = '';
+    for (const b of bytes) text += String.fromCharCode(b);
+    return btoa(text);
+  }, `${USER}/${name}`);
+}
+
+async function waitUserFile(page, name, present) {
+  await page.waitForFunction((file, want) => !!Module.FS && Module.FS.analyzePath(file).exists === want,
+                             {timeout: TIMEOUT, polling: 100}, `${USER}/${name}`, present);
+}
+
+// Moves the game's pointer to (x, y) of the 1024x768 frame: first against the top-left corner
+// (the pointer stops at the edges), then by exactly (x, y) from there. Works with and without
+// pointer lock, as the game sees only relative motion.
+async function pointTo(page, box, x, y) {
+  const scale = box.width / 1024;
+  for (let i = 0; i < 3; ++i) {
+    await page.mouse.move(box.x + box.width - 1, box.y + box.height - 1, {steps: 2});
+    await page.mouse.move(box.x, box.y, {steps: 2});
+  }
+  await page.mouse.move(box.x + x * scale, box.y + y * scale, {steps: 4});
+  await waitFrames(page, 3);
+}
+
+async function click(page) {
+  await page.mouse.down();
+  await waitFrames(page, 3);
+  await page.mouse.up();
+}
+
+// Mean colour difference between the canvas as the page shows it (a screenshot of the element,
+// scaled) and the reference frame, both drawn at the element's size; within `area` (x, y, w, h
+// of the 1024x768 frame) when given.
+async function screenDifference(page, reference, area = [0, 0, 1024, 768]) {
+  const shot = await (await page.$('#canvas')).screenshot({encoding: 'base64'});
+  return page.evaluate(async (shotBase64, referenceUrl, area) => {
+    const load = (src) => new Promise((resolve, reject) => {
+      const image = new Image();
+      image.onload = () => resolve(image);
+      image.onerror = reject;
+      image.src = src;
+    });
+    const shown = await load('data:image/png;base64,' + shotBase64);
+    const reference = await load(referenceUrl);
+    const w = shown.width, h = shown.height;
+    const pixels = (image) => {
+      const c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      const g = c.getContext('2d');
+      g.drawImage(image, 0, 0, w, h);
+      return g.getImageData(0, 0, w, h).data;
+    };
+    const a = pixels(shown), b = pixels(reference);
+    const x0 = Math.round(area[0] * w / 1024), y0 = Math.round(area[1] * h / 768);
+    const x1 = Math.round((area[0] + area[2]) * w / 1024), y1 = Math.round((area[1] + area[3]) * h / 768);
+    let sum = 0;
+    for (let y = y0; y < y1; ++y) {
+      for (let x = x0; x < x1; ++x) {
+        const i = (y * w + x) * 4;
+        sum += Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]);
+      }
+    }
+    return {difference: sum / ((x1 - x0) * (y1 - y0) * 3), width: w, height: h};
+  }, shot, reference, area);
+}
+
+async function cpuSeconds(client) {
+  const {metrics} = await client.send('Performance.getMetrics');
+  const get = (name) => (metrics.find(m => m.name === name) || {value: 0}).value;
+  return get('TaskDuration');
+}
+
+async function measureBusyPlay(page, client, box, figures) {
+  const busy = path.join(workDir, 'busy');
+  if (!fs.existsSync(path.join(busy, 'Save.dat'))) return;
+  // Back to the menu (Escape saves the game just resumed), then the busy save in its place.
+  await page.keyboard.press('Escape');
+  await waitUserFile(page, 'Save.dat', true);
+  await waitFrames(page, 30);
+  const files = {};
+  for (const name of ['Save.dat', 'VarnexIcon.png']) {
+    files[name] = fs.readFileSync(path.join(busy, name)).toString('base64');
+  }
+  await page.evaluate((folder, files) => new Promise((resolve) => {
+    for (const [name, data] of Object.entries(files)) {
+      Module.FS.writeFile(`${folder}/${name}`, Uint8Array.from(atob(data), c => c.charCodeAt(0)));
+    }
+    Module.FS.syncfs(false, resolve);
+  }), USER, files);
+  await pointTo(page, box, 512, 290);
+  await click(page);
+  await waitUserFile(page, 'Save.dat', false);
+  await waitFrames(page, 120);   // past the resume delay
+  const start = {frames: await frames(page), cpu: await cpuSeconds(client), time: Date.now()};
+  await page.waitForFunction(t => Module.varnexFrames >= t, {timeout: TIMEOUT, polling: 200}, start.frames + 300);
+  const end = {frames: await frames(page), cpu: await cpuSeconds(client), time: Date.now()};
+  const count = end.frames - start.frames;
+  figures.busyFps = count / ((end.time - start.time) / 1000);
+  figures.busyCpuMsPerFrame = (end.cpu - start.cpu) * 1000 / count;
+  log(`busy fight: ${figures.busyFps.toFixed(1)} frames per second, ` +
+      `${figures.busyCpuMsPerFrame.toFixed(2)} ms of the page's main thread per frame`);
+}
+
+async function main() {
+  const server = await serve(pageDir);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'varnex-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    // Wider than 4:3 and smaller than the frame: the page scales the picture and keeps its shape.
+    defaultViewport: {width: 960, height: 640},
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+  });
+  const figures = {};
+  try {
+    const page = await browser.newPage();
+    page.on('console', message => log(`page: ${message.text()}`));
+    page.on('pageerror', error => log(`page error: ${error.message}`));
+    const client = await page.target().createCDPSession();
+    await client.send('Performance.enable');
+
+    // First start: the files come from the package, the player's folder is empty.
+    const started = Date.now();
+    await page.goto(url, {waitUntil: 'load', timeout: TIMEOUT});
+    await page.waitForFunction(() => window.Module && Module.varnexFrames >= 2,
+                               {timeout: TIMEOUT, polling: 100});
+    const times = await page.evaluate(() => Module.varnexFrameTimes);
+    figures.loadToSplashMs = Math.round(times[0]);
+    figures.loadToMenuMs = Math.round(times[1]);
+    log(`splash ${figures.loadToSplashMs} ms, first menu frame ${figures.loadToMenuMs} ms ` +
+        'after the page began loading (the splash shows for at least 1.5 s)');
+    // The runner's reference is the 150th frame; the menu is still from then on.
+    await page.waitForFunction(() => Module.varnexFrames >= 160, {timeout: TIMEOUT, polling: 100});
+    const box = await (await page.$('#canvas')).boundingBox();
+    const menu = await screenDifference(page, '/menu-reference.png', MENU_BUTTONS);
+    figures.menuDifference = menu.difference;
+    log(`menu: mean colour difference ${menu.difference.toFixed(2)} to the runner's buttons ` +
+        `(shown at ${menu.width}x${menu.height})`);
+    if (!(menu.difference <= MAX_DIFFERENCE)) {
+      await (await page.$('#canvas')).screenshot({path: path.join(workDir, 'menu-shown.png')});
+      throw new Error(`the menu differs from the runner's frame (the page's: ${workDir}/menu-shown.png)`);
+    }
+    await waitUserFile(page, 'Optionen.ini', true);
+    const settings = await readUserFile(page, 'Optionen.ini');
+
+    // A highscore table in the player's folder, stored as the game's own writes are.
+    let tableBytes = null;
+    if (table) {
+      tableBytes = fs.readFileSync(table).toString('base64');
+      await page.evaluate((file, data) => new Promise((resolve) => {
+        Module.FS.writeFile(file, Uint8Array.from(atob(data), c => c.charCodeAt(0)));
+        Module.FS.syncfs(false, resolve);
+      }), `${USER}/Highscore.dat`, tableBytes);
+    }
+
+    // "spielen", then a few seconds of play with the mouse.
+    await pointTo(page, box, 512, 290);
+    await click(page);
+    const playStart = {frames: await frames(page), cpu: await cpuSeconds(client), time: Date.now()};
+    for (let i = 0; i < 39; ++i) {
+      const x = box.x + box.width * (0.2 + 0.6 * ((i * 37) % 100) / 100);
+      const y = box.y + box.height * (0.5 + 0.3 * ((i * 53) % 100) / 100);
+      await page.mouse.move(x, y, {steps: 3});
+      if (i % 4 === 0) await page.mouse.down();
+      if (i % 4 === 2) await page.mouse.up();
+      await waitFrames(page, 4);
+    }
+    const playEnd = {frames: await frames(page), cpu: await cpuSeconds(client), time: Date.now()};
+    figures.pointerLockedInPlay = await page.evaluate(() => document.pointerLockElement !== null);
+    const playFrames = playEnd.frames - playStart.frames;
+    figures.playFps = playFrames / ((playEnd.time - playStart.time) / 1000);
+    figures.playCpuMsPerFrame = (playEnd.cpu - playStart.cpu) * 1000 / playFrames;
+    log(`play: ${figures.playFps.toFixed(1)} frames per second, ` +
+        `${figures.playCpuMsPerFrame.toFixed(2)} ms of the page's main thread per frame`);
+
+    // Escape leaves play; the game saves before it shows the menu again.
+    await page.keyboard.press('Escape');
+    await waitUserFile(page, 'Save.dat', true);
+    await waitFrames(page, 30);
+    const save = await readUserFile(page, 'Save.dat');
+    const icon = await readUserFile(page, 'VarnexIcon.png');
+    if (!save || !icon) throw new Error('no saved game after Escape');
+
+    // A reload: the stored files must be back before the game looks for them.
+    await page.reload({waitUntil: 'load', timeout: TIMEOUT});
+    await page.waitForFunction(() => window.Module && Module.varnexFrames >= 60, {timeout: TIMEOUT, polling: 100});
+    const kept = {settings: await readUserFile(page, 'Optionen.ini'), save: await readUserFile(page, 'Save.dat')};
+    if (kept.settings !== settings) throw new Error('the settings did not survive the reload');
+    if (kept.save !== save) throw new Error('the saved game did not survive the reload');
+    log('settings and saved game survived the reload');
+
+    // The table came back and the game shows it: the highscore screen, then back to the menu.
+    if (tableBytes) {
+      if (await readUserFile(page, 'Highscore.dat') !== tableBytes) throw new Error('the highscore table did not survive the reload');
+      await pointTo(page, box, 512, 480);
+      await click(page);
+      await waitFrames(page, 90);
+      // The rows of the table: nearer the runner's screen with this table than to the empty one.
+      const rows = [330, 220, 380, 490];
+      const withTable = await screenDifference(page, '/table-reference.png', rows);
+      const withoutTable = await screenDifference(page, '/empty-reference.png', rows);
+      log(`highscore rows: mean colour difference ${withTable.difference.toFixed(2)} to the runner's ` +
+          `screen with this table, ${withoutTable.difference.toFixed(2)} to the empty one`);
+      if (!(withTable.difference <= MAX_DIFFERENCE && withTable.difference < withoutTable.difference / 2)) {
+        throw new Error('the highscore screen does not show the table');
+      }
+      await page.keyboard.press('Escape');
+      await waitFrames(page, 60);
+    }
+
+    // "spielen" resumes: the game takes the saved game (and removes it once read).
+    await pointTo(page, box, 512, 290);
+    await click(page);
+    await waitUserFile(page, 'Save.dat', false);
+    await waitFrames(page, 60);
+    if (await page.evaluate(() => Module.varnexExitCode !== undefined)) throw new Error('the game ended');
+    log('"spielen" took the saved game');
+
+    // The figures of a busy fight: the runner's saved game, resumed in the page.
+    await measureBusyPlay(page, client, box, figures);
+
+    fs.writeFileSync(path.join(workDir, 'Save.dat'), Buffer.from(save, 'base64'));
+    fs.writeFileSync(path.join(workDir, 'VarnexIcon.png'), Buffer.from(icon, 'base64'));
+    fs.writeFileSync(path.join(workDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+main().catch(error => {
+  console.error(`browser-test: FAILED: ${error.stack || error}`);
+  process.exit(1);
+});
