@@ -144,6 +144,9 @@ int main(int argc, char** argv) {
     std::printf("ratio play/floor: %.3f\n", play / floor);
     std::printf("ratio collisions/play: %.4f\n", collisions / play);
   }
+  if (double wholeFrame = reporter.Best("BM_PlayFrame"); floor > 0 && wholeFrame > 0) {
+    std::printf("ratio whole play frame (BM_PlayFrame)/floor: %.3f\n", wholeFrame / floor);
+  }
   std::fflush(stdout);
   return 0;
 }

@@ -44,9 +44,10 @@ struct TexelMapping {
 
 // The estimated columns of `row` whose centres map inside the picture (0 <= s < sw and
 // 0 <= t < sh, with a little slack); the exact coverage test then trims them. Answers false
-// when the row has none.
+// when the row has none. `likelyFirst` and `likelyLast` are where the span's ends most
+// likely lie, inside [first, last].
 bool EstimateRowSpan(const TexelMapping& m, int row, int sw, int sh, int boxFirst, int boxLast,
-                     int* first, int* last) {
+                     int* first, int* last, int* likelyFirst, int* likelyLast) {
   double low = boxFirst - 1.0, high = boxLast + 1.0;
   constexpr double kSlack = 1e-3;
   auto limit = [&](double value, double slope, double size) {
@@ -66,6 +67,33 @@ bool EstimateRowSpan(const TexelMapping& m, int row, int sw, int sh, int boxFirs
   // Truncation never starts inside the true span: first <= ceil(low), last >= floor(high).
   *first = std::max(boxFirst, static_cast<int>(low) - 2);
   *last = std::min(boxLast, static_cast<int>(high) + 2);
+  *likelyFirst = std::clamp(static_cast<int>(std::ceil(low)), *first, *last);
+  *likelyLast = std::clamp(static_cast<int>(std::floor(high)), *likelyFirst, *last);
+  return true;
+}
+
+// The covered columns of a row within [first, last], found from the likely ends: each end is
+// tried there and walked outward while the next column is covered too. Only where a likely
+// end is not covered does the search go column by column from the estimate's edge.
+bool TrimToCoverage(const QuadCoverage& coverage, int row, int likelyFirst, int likelyLast,
+                    int* first, int* last) {
+  int left = likelyFirst;
+  if (coverage.Covers(left, row)) {
+    while (left > *first && coverage.Covers(left - 1, row)) --left;
+  } else {
+    left = *first;
+    while (left <= *last && !coverage.Covers(left, row)) ++left;
+    if (left > *last) return false;
+  }
+  int right = std::max(likelyLast, left);
+  if (coverage.Covers(right, row)) {
+    while (right < *last && coverage.Covers(right + 1, row)) ++right;
+  } else {
+    right = *last;
+    while (right > left && !coverage.Covers(right, row)) --right;
+  }
+  *first = left;
+  *last = right;
   return true;
 }
 
@@ -166,11 +194,11 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
   scratch.resize(static_cast<size_t>(boxLast - boxFirst + 1));
 
   for (int row = firstRow; row <= lastRow; ++row) {
-    int first = 0, last = -1;
-    if (!EstimateRowSpan(m, row, sw, sh, boxFirst, boxLast, &first, &last)) continue;
-    while (first <= last && !coverage.Covers(first, row)) ++first;
-    while (last >= first && !coverage.Covers(last, row)) --last;
-    if (first > last) continue;
+    int first = 0, last = -1, likelyFirst = 0, likelyLast = 0;
+    if (!EstimateRowSpan(m, row, sw, sh, boxFirst, boxLast, &first, &last, &likelyFirst, &likelyLast) ||
+        !TrimToCoverage(coverage, row, likelyFirst, likelyLast, &first, &last)) {
+      continue;
+    }
     const int n = last - first + 1;
     const double sStart = m.s0 + first * m.dsdi + row * m.dsdj;
     const double tStart = m.t0 + first * m.dtdi + row * m.dtdj;
