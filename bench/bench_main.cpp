@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/pixel_math.h"
 #include "engine_scenes.h"
 
 namespace {
@@ -52,6 +53,26 @@ void BM_EngineCollisions(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
   }
   state.counters["hits"] = hits;
+}
+
+// One blend variant over a translucent button (256 x 80 at alpha 220) and a row of glyph-like
+// short runs at alpha 250, on a 256 x 80 patch of target.
+void BM_BlendSpan(benchmark::State& state, BlendSpanVariant variant) {
+  std::vector<uint32_t> button(256 * 80), glyphs(256 * 80, 0), target(256 * 80);
+  for (size_t i = 0; i < button.size(); ++i) {
+    button[i] = Premultiply(0x3070A0u + static_cast<uint32_t>(i % 97), i % 256 < 3 ? 255 : 160);
+    if ((i % 256) % 22 < 7) glyphs[i] = Premultiply(0xFAE678u, (i % 256) % 22 == 0 ? 110 : 255);
+    target[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFFu;
+  }
+  for (auto _ : state) {
+    for (int row = 0; row < 80; ++row) {
+      variant.blend(target.data() + row * 256, button.data() + row * 256, 256, 220);
+      for (int x = 0; x < 256; x += 22) {
+        variant.blend(target.data() + row * 256 + x, glyphs.data() + row * 256 + x, std::min(7, 256 - x), 250);
+      }
+    }
+    benchmark::DoNotOptimize(target.data());
+  }
 }
 
 // Remembers the best per-iteration CPU time of every benchmark while printing as usual.
@@ -101,6 +122,10 @@ int main(int argc, char** argv) {
   for (const auto& [name, function] : scenes) {
     benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMicrosecond);
   }
+  for (const BlendSpanVariant& variant : BlendSpanVariants()) {
+    benchmark::RegisterBenchmark((std::string("BM_BlendSpan/") + variant.name).c_str(), BM_BlendSpan, variant)
+        ->Unit(benchmark::kMicrosecond);
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
@@ -118,6 +143,9 @@ int main(int argc, char** argv) {
     std::printf("ratio menu/floor: %.3f\n", menu / floor);
     std::printf("ratio play/floor: %.3f\n", play / floor);
     std::printf("ratio collisions/play: %.4f\n", collisions / play);
+  }
+  if (double wholeFrame = reporter.Best("BM_PlayFrame"); floor > 0 && wholeFrame > 0) {
+    std::printf("ratio whole play frame (BM_PlayFrame)/floor: %.3f\n", wholeFrame / floor);
   }
   std::fflush(stdout);
   return 0;

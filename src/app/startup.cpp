@@ -127,6 +127,8 @@ void PrepareGame() {
 
   BuildGlyphFont();
   LoadSettings();
+  // The music (about 120 ms of decoding) decodes beside the assets and backdrops below.
+  BeginLoadingBackgroundMusic();
   CreateMenuAndShipAssets();
   CreateHighscoreTable();
   CreateHighscoreWidthTable();

@@ -29,6 +29,12 @@ void CloseWindow();
 // Shows a finished frame (x8r8g8b8, `pitch` pixels per row), paced to at most one frame per
 // display refresh and at most 60 per second.
 void PresentPixels(const uint32_t* pixels, int width, int height, int pitch);
+// Frame memory of the window that PresentPixels shows without copying it: a frame may be drawn
+// straight into it (x8r8g8b8, rows `*pitch` pixels apart) and presented by passing it back.
+// What was drawn stays from one frame to the next. nullptr where the backend has no such
+// memory (then the caller keeps its own frame); valid until the next PresentPixels,
+// OpenWindow or CloseWindow, after which it is asked for again.
+uint32_t* FramePixels(int* pitch);
 
 // --- Events -------------------------------------------------------------------------------
 // Takes every pending operating-system event into the backend's own state below.

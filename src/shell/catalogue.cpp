@@ -17,6 +17,11 @@
 namespace {
 
 Catalogue catalogue;
+
+PendingSound& PendingMusic() {
+  static PendingSound pending;
+  return pending;
+}
 std::vector<CatalogueRecord> records;
 
 // A data folder may name far more backdrops than it holds; trying a few hundred missing files
@@ -192,10 +197,16 @@ void CreateGameplayAssets() {
   a.ProgressBackdrop = Plain("progress_backdrop.png");
 }
 
+void BeginLoadingBackgroundMusic() {
+  PendingMusic() = BeginLoadingSoundFile(GameSettings().MusicFile);
+}
+
 void StartBackgroundMusic() {
   Catalogue& a = catalogue;
   const int volume = GameSettings().MusicVolume;
-  a.BackgroundMusic = LoadSoundFile(-1, GameSettings().MusicFile);
+  PendingSound& pending = PendingMusic();
+  a.BackgroundMusic = pending.decoding.valid() ? FinishLoadingSound(-1, pending)
+                                               : LoadSoundFile(-1, GameSettings().MusicFile);
   // A missing or unreadable music file plays no music; the game goes on.
   if (a.BackgroundMusic != 0) {
     a.MusicInstance = PlaySoundObject(a.BackgroundMusic, kSoundNewInstance | kSoundLoop);

@@ -92,5 +92,9 @@ void CreateMenuAndShipAssets();
 void LoadUniversePictures();
 // The catalogue entries from SliderTrack to ProgressBackdrop.
 void CreateGameplayAssets();
-// Loads the music file named by the settings and starts it looping at the music volume.
+// Reads the music file named by the settings and starts decoding it on a second thread, so
+// that the decoding overlaps the rest of the start-up.
+void BeginLoadingBackgroundMusic();
+// Loads the music file named by the settings (or finishes the load begun above) and starts it
+// looping at the music volume.
 void StartBackgroundMusic();

@@ -32,6 +32,9 @@ struct ScreenState {
   bool sceneOpen = false;
   bool windowSet = false;
   std::vector<uint32_t> backBuffer;
+  // The back buffer in use: the platform's frame memory where it offers one of the display's
+  // width (presented without a copy), else backBuffer.
+  uint32_t* frame = nullptr;
 };
 
 ScreenState& Screen() {
@@ -39,9 +42,25 @@ ScreenState& Screen() {
   return screen;
 }
 
+// Takes the platform's frame memory when it has one with rows the display's width apart (every
+// drawing module assumes that). A new window's memory starts black, like backBuffer; should the
+// frame memory go away, drawing goes on in backBuffer (still black: unused till then).
+void UsePlatformFrame(ScreenState& s, bool fresh) {
+  int pitch = 0;
+  uint32_t* pixels = platform::FramePixels(&pitch);
+  const size_t count = static_cast<size_t>(s.displayWidth) * s.displayHeight;
+  if (pixels != nullptr && pitch == s.displayWidth) {
+    if (fresh) std::fill(pixels, pixels + count, 0u);
+    s.frame = pixels;
+    return;
+  }
+  s.frame = s.backBuffer.data();
+}
+
 // The release step, shared by CloseScreen and a failed OpenScreen.
 void ReleaseDisplay(ScreenState& s) {
   FreeAllSprites();
+  s.frame = nullptr;
   s.backBuffer.clear();
   s.backBuffer.shrink_to_fit();
   s.sceneOpen = false;
@@ -90,6 +109,7 @@ int OpenScreen(int width, int height, int depth, const std::string& title) {
   s.windowSet = true;
   s.pixelFormat = kPixelFormatX8R8G8B8;
   s.backBuffer.assign(static_cast<size_t>(w) * h, 0u);
+  UsePlatformFrame(s, true);
   s.sceneOpen = false;
   s.screenOpen = true;
   s.active = true;
@@ -101,7 +121,7 @@ void ClearFrame(int colour) {
   if (!s.screenOpen) return;
   // Red-in-low-byte to the buffer's red-in-high-byte order; no alpha.
   const uint32_t pixel = SwapRedBlue(static_cast<uint32_t>(colour));
-  std::fill(s.backBuffer.begin(), s.backBuffer.end(), pixel);
+  std::fill(s.frame, s.frame + static_cast<size_t>(s.displayWidth) * s.displayHeight, pixel);
 }
 
 int PresentFrame() {
@@ -125,8 +145,8 @@ int PresentFrame() {
 
   EndSceneIfOpen();
   // The platform paces the present to the refresh and to at most 60 frames per second.
-  platform::PresentPixels(s.backBuffer.data(), s.displayWidth, s.displayHeight,
-                          s.displayWidth);
+  platform::PresentPixels(s.frame, s.displayWidth, s.displayHeight, s.displayWidth);
+  if (s.frame != s.backBuffer.data()) UsePlatformFrame(s, false);
   s.active = true;
   return 1;
 }
@@ -168,7 +188,7 @@ void ShutdownSpriteEngine() {
 
 uint32_t* BackBufferPixels() {
   ScreenState& s = Screen();
-  return s.screenOpen ? s.backBuffer.data() : nullptr;
+  return s.screenOpen ? s.frame : nullptr;
 }
 
 int DisplayWidth() {

@@ -3,6 +3,7 @@
 // blend of premultiplied pixels. Rounding follows pixman (x * a / 255 to nearest), so a
 // sprite, a transformed sprite and a 2D draw give the same pixels for the same inputs.
 #include <cstdint>
+#include <vector>
 
 // The game's colours keep red in the low byte; the back buffer keeps it in the third.
 inline uint32_t SwapRedBlue(uint32_t colour) {
@@ -48,3 +49,11 @@ inline uint32_t Premultiply(uint32_t rgb, uint32_t alpha) {
 
 // Blends n premultiplied pixels over dst, scaled by the overall alpha m (0..255).
 void BlendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t m);
+
+// The ways BlendSpan can run on this processor, the portable one first and the one BlendSpan
+// uses last; every one gives the same pixels.
+struct BlendSpanVariant {
+  const char* name;
+  void (*blend)(uint32_t* dst, const uint32_t* src, int n, uint32_t m);
+};
+const std::vector<BlendSpanVariant>& BlendSpanVariants();

@@ -53,6 +53,9 @@ void BuildRuns(SpritePixels& p) {
   p.runs.clear();
   p.rowRunStart.assign(static_cast<size_t>(p.height) + 1, 0);
   p.anyTranslucent = false;
+  p.visibleLeft = p.width;
+  p.visibleTop = p.height;
+  p.visibleRight = p.visibleBottom = 0;
   for (int y = 0; y < p.height; ++y) {
     p.rowRunStart[y] = static_cast<uint32_t>(p.runs.size());
     const uint32_t* row = p.premultiplied.data() + static_cast<size_t>(y) * p.width;
@@ -68,9 +71,14 @@ void BuildRuns(SpritePixels& p) {
       while (x < p.width && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == opaque) ++x;
       if (!opaque) p.anyTranslucent = true;
       p.runs.push_back({static_cast<uint16_t>(start), static_cast<uint16_t>(x - start), opaque});
+      p.visibleLeft = std::min(p.visibleLeft, start);
+      p.visibleRight = std::max(p.visibleRight, x);
+      p.visibleTop = std::min(p.visibleTop, y);
+      p.visibleBottom = y + 1;
     }
   }
   p.rowRunStart[p.height] = static_cast<uint32_t>(p.runs.size());
+  if (p.visibleLeft >= p.visibleRight) p.visibleLeft = p.visibleRight = p.visibleTop = p.visibleBottom = 0;
 }
 
 // Every pixel becomes transparent (matches the key colour) or opaque; an earlier key's pixels

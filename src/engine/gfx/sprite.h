@@ -47,6 +47,11 @@ struct SpritePixels {
   };
   std::vector<uint32_t> rowRunStart;   // height + 1 offsets into runs
   std::vector<Run> runs;
+  // The box around every visible (non-zero alpha) pixel: columns [visibleLeft, visibleRight),
+  // rows [visibleTop, visibleBottom); empty when nothing is visible. The defaults stand for
+  // the whole picture.
+  int visibleLeft = 0, visibleTop = 0;
+  int visibleRight = 1 << 30, visibleBottom = 1 << 30;
 };
 struct SpriteInfo {
   std::shared_ptr<SpritePixels> pixels;

@@ -29,9 +29,12 @@ void DrawAlignedQuad(const RasterTarget& target, const SpritePixels& picture, in
   for (int k = 0; k < n; ++k) columns[k] = columnsMap.Texel(columnsMap.first + k);
   std::vector<uint32_t>& scratch = Scratch();
   scratch.resize(static_cast<size_t>(n));
+  const bool runsKnown = picture.rowRunStart.size() == static_cast<size_t>(picture.height) + 1;
   for (int64_t row = rowsMap.first; row <= rowsMap.last; ++row) {
-    const uint32_t* source =
-        picture.premultiplied.data() + int64_t{rowsMap.Texel(row)} * picture.width;
+    const int texelRow = rowsMap.Texel(row);
+    // A picture row without visible pixels leaves the target as it is.
+    if (runsKnown && picture.rowRunStart[texelRow] == picture.rowRunStart[texelRow + 1]) continue;
+    const uint32_t* source = picture.premultiplied.data() + int64_t{texelRow} * picture.width;
     for (int k = 0; k < n; ++k) scratch[k] = source[columns[k]];
     BlendSpan(target.pixels + row * target.pitch + columnsMap.first, scratch.data(), n, alpha);
   }
@@ -42,30 +45,62 @@ struct TexelMapping {
   double s0 = 0, t0 = 0, dsdi = 0, dsdj = 0, dtdi = 0, dtdj = 0;
 };
 
-// The estimated columns of `row` whose centres map inside the picture (0 <= s < sw and
-// 0 <= t < sh, with a little slack); the exact coverage test then trims them. Answers false
-// when the row has none.
-bool EstimateRowSpan(const TexelMapping& m, int row, int sw, int sh, int boxFirst, int boxLast,
-                     int* first, int* last) {
+// Texel coordinates [sLow, sHigh) x [tLow, tHigh) outside which every sample is transparent.
+struct TexelBox {
+  double sLow, sHigh, tLow, tHigh;
+};
+
+// The estimated columns of `row` whose centres map inside the box (with a little slack); the
+// exact coverage test then trims them. Answers false when the row has none. `likelyFirst`
+// and `likelyLast` are where the span's ends most likely lie, inside [first, last].
+bool EstimateRowSpan(const TexelMapping& m, int row, const TexelBox& box, int boxFirst, int boxLast,
+                     int* first, int* last, int* likelyFirst, int* likelyLast) {
   double low = boxFirst - 1.0, high = boxLast + 1.0;
   constexpr double kSlack = 1e-3;
-  auto limit = [&](double value, double slope, double size) {
+  auto limit = [&](double value, double slope, double from, double to) {
     if (slope == 0) {
-      if (!(value >= -kSlack && value <= size + kSlack)) high = low - 1;
+      if (!(value >= from - kSlack && value <= to + kSlack)) high = low - 1;
       return;
     }
     const double inverse = 1 / slope;
-    double a = (-kSlack - value) * inverse, b = (size + kSlack - value) * inverse;
+    double a = (from - kSlack - value) * inverse, b = (to + kSlack - value) * inverse;
     if (slope < 0) std::swap(a, b);
     low = std::max(low, a);
     high = std::min(high, b);
   };
-  limit(m.s0 + row * m.dsdj, m.dsdi, sw);
-  limit(m.t0 + row * m.dtdj, m.dtdi, sh);
+  limit(m.s0 + row * m.dsdj, m.dsdi, box.sLow, box.sHigh);
+  limit(m.t0 + row * m.dtdj, m.dtdi, box.tLow, box.tHigh);
   if (high < low) return false;
   // Truncation never starts inside the true span: first <= ceil(low), last >= floor(high).
   *first = std::max(boxFirst, static_cast<int>(low) - 2);
   *last = std::min(boxLast, static_cast<int>(high) + 2);
+  *likelyFirst = std::clamp(static_cast<int>(std::ceil(low)), *first, *last);
+  *likelyLast = std::clamp(static_cast<int>(std::floor(high)), *likelyFirst, *last);
+  return true;
+}
+
+// The covered columns of a row within [first, last], found from the likely ends: each end is
+// tried there and walked outward while the next column is covered too. Only where a likely
+// end is not covered does the search go column by column from the estimate's edge.
+bool TrimToCoverage(const QuadCoverage& coverage, int row, int likelyFirst, int likelyLast,
+                    int* first, int* last) {
+  int left = likelyFirst;
+  if (coverage.Covers(left, row)) {
+    while (left > *first && coverage.Covers(left - 1, row)) --left;
+  } else {
+    left = *first;
+    while (left <= *last && !coverage.Covers(left, row)) ++left;
+    if (left > *last) return false;
+  }
+  int right = std::max(likelyLast, left);
+  if (coverage.Covers(right, row)) {
+    while (right < *last && coverage.Covers(right + 1, row)) ++right;
+  } else {
+    right = *last;
+    while (right > left && !coverage.Covers(right, row)) --right;
+  }
+  *first = left;
+  *last = right;
   return true;
 }
 
@@ -147,6 +182,18 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
   m.s0 = sw * (-tlx * by + tly * bx) / det;
   m.t0 = sh * (tlx * ay - tly * ax) / det;
   const QuadCoverage coverage = MakeQuadCoverage(corners);
+  // Only centres that sample a visible texel need any work: with point sampling those map into
+  // the visible box; a bilinear sample also reaches one texel beyond it. Where the box meets
+  // the picture's edge, the edge's clamped samples stay inside the estimate as before.
+  const double reach = smooth ? 1 : 0;
+  auto low = [&](int visible) { return visible <= 0 ? 0.0 : visible - reach; };
+  auto high = [&](int visible, int size) { return visible >= size ? size : visible + reach; };
+  if (picture.visibleLeft >= std::min(picture.visibleRight, sw) ||
+      picture.visibleTop >= std::min(picture.visibleBottom, sh)) {
+    return;   // nothing visible
+  }
+  const TexelBox visible{low(picture.visibleLeft), high(picture.visibleRight, sw),
+                         low(picture.visibleTop), high(picture.visibleBottom, sh)};
 
   const QuadCorner& br = corners[3];
   const double xs[4] = {tlx, tlx + ax, tlx + bx, br.x};
@@ -166,11 +213,11 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
   scratch.resize(static_cast<size_t>(boxLast - boxFirst + 1));
 
   for (int row = firstRow; row <= lastRow; ++row) {
-    int first = 0, last = -1;
-    if (!EstimateRowSpan(m, row, sw, sh, boxFirst, boxLast, &first, &last)) continue;
-    while (first <= last && !coverage.Covers(first, row)) ++first;
-    while (last >= first && !coverage.Covers(last, row)) --last;
-    if (first > last) continue;
+    int first = 0, last = -1, likelyFirst = 0, likelyLast = 0;
+    if (!EstimateRowSpan(m, row, visible, boxFirst, boxLast, &first, &last, &likelyFirst, &likelyLast) ||
+        !TrimToCoverage(coverage, row, likelyFirst, likelyLast, &first, &last)) {
+      continue;
+    }
     const int n = last - first + 1;
     const double sStart = m.s0 + first * m.dsdi + row * m.dsdj;
     const double tStart = m.t0 + first * m.dtdi + row * m.dtdj;

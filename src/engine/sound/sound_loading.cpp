@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "base/byte_order.h"
@@ -21,13 +22,6 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr int kMaxChannels = 8;
 constexpr uint32_t kMinRate = 100;
 constexpr uint32_t kMaxRate = 200000;
-
-struct DecodedSound {
-  std::vector<int16_t> pcm;   // interleaved
-  int channels = 0;
-  int rate = 0;
-  size_t Frames() const { return channels ? pcm.size() / static_cast<size_t>(channels) : 0; }
-};
 
 bool DeviceTakes(int channels, uint32_t rate) {
   return channels >= 1 && channels <= kMaxChannels && rate >= kMinRate && rate <= kMaxRate;
@@ -119,6 +113,35 @@ bool DecodeWithRegistry(const uint8_t* data, size_t size, DecodedSound* sound) {
   return ok;
 }
 
+bool Decode(const uint8_t* bytes, size_t size, DecodedSound* sound) {
+  return size >= 4 && std::memcmp(bytes, "RIFF", 4) == 0 ? DecodeWave(bytes, size, sound)
+                                                         : DecodeWithRegistry(bytes, size, sound);
+}
+
+intptr_t StoreDecoded(intptr_t number, const DecodedSound& sound) {
+  const int sample = platform::CreateSample(sound.pcm.data(), sound.Frames(), sound.channels, sound.rate);
+  if (!sample) return 0;
+  return StoreLoadedSound(number, sample);
+}
+
+// The whole file, or false when it cannot be read.
+bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>* contents) {
+  const int file = OpenFileForReading(-1, fileName);
+  if (!file) return false;
+  const int64_t length = FileObjectLength(file);
+  bool ok = length > 0 && length <= INT32_MAX;
+  if (ok) {
+    try {
+      contents->resize(static_cast<size_t>(length));
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  }
+  ok = ok && ReadBytes(file, contents->data(), static_cast<int32_t>(length)) == length;
+  CloseFileObject(file);
+  return ok;
+}
+
 }  // namespace
 
 void RegisterOggDecoder() {
@@ -129,31 +152,41 @@ void RegisterOggDecoder() {
 
 intptr_t SoundFromMemory(intptr_t number, const void* data, size_t size) {
   if (!data || !SoundDeviceOpen() || number < -1) return 0;
-  const auto* bytes = static_cast<const uint8_t*>(data);
   DecodedSound sound;
-  const bool decoded = size >= 4 && std::memcmp(bytes, "RIFF", 4) == 0
-                           ? DecodeWave(bytes, size, &sound)
-                           : DecodeWithRegistry(bytes, size, &sound);
-  if (!decoded) return 0;
-  const int sample = platform::CreateSample(sound.pcm.data(), sound.Frames(), sound.channels, sound.rate);
-  if (!sample) return 0;
-  return StoreLoadedSound(number, sample);
+  if (!Decode(static_cast<const uint8_t*>(data), size, &sound)) return 0;
+  return StoreDecoded(number, sound);
 }
 
 intptr_t LoadSoundFile(intptr_t number, const std::string& fileName) {
-  const int file = OpenFileForReading(-1, fileName);
-  if (!file) return 0;
-  const int64_t length = FileObjectLength(file);
   std::vector<uint8_t> contents;
-  bool ok = length > 0 && length <= INT32_MAX;
-  if (ok) {
-    try {
-      contents.resize(static_cast<size_t>(length));
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    }
+  return ReadWholeFile(fileName, &contents) ? SoundFromMemory(number, contents.data(), contents.size()) : 0;
+}
+
+PendingSound BeginLoadingSoundFile(const std::string& fileName) {
+  // The file objects are the caller's thread's; only the decoding, which touches nothing but
+  // the bytes and the decoder registry, moves to the second thread.
+  std::vector<uint8_t> contents;
+  const bool read = ReadWholeFile(fileName, &contents);
+  auto decode = [read, contents = std::move(contents)] {
+    DecodedSound sound;
+    if (!read || !Decode(contents.data(), contents.size(), &sound)) sound = DecodedSound{};
+    return sound;
+  };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // Without threads the decoding happens when the sound is finished.
+  return PendingSound{std::async(std::launch::deferred, std::move(decode))};
+#else
+  try {
+    return PendingSound{std::async(std::launch::async, decode)};
+  } catch (const std::system_error&) {
+    return PendingSound{std::async(std::launch::deferred, std::move(decode))};   // no thread to be had
   }
-  ok = ok && ReadBytes(file, contents.data(), static_cast<int32_t>(length)) == length;
-  CloseFileObject(file);
-  return ok ? SoundFromMemory(number, contents.data(), contents.size()) : 0;
+#endif
+}
+
+intptr_t FinishLoadingSound(intptr_t number, PendingSound& pending) {
+  if (!pending.decoding.valid()) return 0;
+  const DecodedSound sound = pending.decoding.get();
+  if (sound.channels == 0 || !SoundDeviceOpen() || number < -1) return 0;
+  return StoreDecoded(number, sound);
 }

@@ -3,7 +3,9 @@
 // sounds, decoded whole at load time.
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <string>
+#include <vector>
 
 // Decoded PCM of one sound is cut at this many bytes.
 inline constexpr int64_t kMaxDecodedBytes = 64'000'000;
@@ -14,3 +16,20 @@ void RegisterOggDecoder();
 // failure. Needs InitSound.
 intptr_t SoundFromMemory(intptr_t number, const void* data, size_t size);
 intptr_t LoadSoundFile(intptr_t number, const std::string& fileName);
+
+// Decoded PCM, interleaved, as a sample takes it; channels 0 when decoding failed.
+struct DecodedSound {
+  std::vector<int16_t> pcm;
+  int channels = 0;
+  int rate = 0;
+  size_t Frames() const { return channels ? pcm.size() / static_cast<size_t>(channels) : 0; }
+};
+
+// LoadSoundFile in two halves, so that a long sound decodes on a second thread while the
+// caller goes on: the file is read at once and decoded on the thread; FinishLoadingSound
+// waits for it and makes the sound, answering as LoadSoundFile would.
+struct PendingSound {
+  std::future<DecodedSound> decoding;
+};
+PendingSound BeginLoadingSoundFile(const std::string& fileName);
+intptr_t FinishLoadingSound(intptr_t number, PendingSound& pending);

@@ -140,6 +140,12 @@ void CloseWindow() {
   ForgetHeldInput(s);
 }
 
+// The frames of tests and tools are kept by the engine; every present copies one.
+uint32_t* FramePixels(int* pitch) {
+  if (pitch != nullptr) *pitch = 0;
+  return nullptr;
+}
+
 void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
   HeadlessState& s = State();
   if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width) return;

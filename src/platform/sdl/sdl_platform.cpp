@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +26,11 @@ struct SdlVideo {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  // The software renderer's streaming texture is plain memory that keeps its contents: frames
+  // are drawn into it while it is locked, which saves copying each one in (SDL_UpdateTexture).
+  bool framesInTexture = false;
+  void* lockedPixels = nullptr;
+  int lockedPitch = 0;   // pixels per row of the locked texture
   int width = 0;    // the frame's size (the logical size of the renderer)
   int height = 0;
   sdl_backend::FramePacer pacer;
@@ -56,6 +63,9 @@ bool IsRealDisplayDriver(const char* driver) {
 }
 
 void DestroyWindowObjects(SdlVideo& v) {
+  if (v.lockedPixels != nullptr) SDL_UnlockTexture(v.texture);
+  v.lockedPixels = nullptr;
+  v.framesInTexture = false;
   if (v.texture != nullptr) SDL_DestroyTexture(v.texture);
   if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
   if (v.window != nullptr) SDL_DestroyWindow(v.window);
@@ -85,6 +95,11 @@ class SdlPacerClock : public sdl_backend::PacerClock {
       const uint64_t remainingMs = (until - now) * 1000 / frequency;
       if (remainingMs > 1) {
         SDL_Delay(static_cast<uint32_t>(remainingMs - 1));
+      } else {
+        // The last millisecond asleep too: watching the counter cost about 0.5 ms of CPU per
+        // frame, and the schedule absorbs a wake-up a little late.
+        std::this_thread::sleep_for(std::chrono::microseconds((until - now) * 1000000 / frequency));
+        return;
       }
     }
   }
@@ -274,6 +289,9 @@ bool OpenWindow(int width, int height, const std::string& title) {
   }
   v.width = width;
   v.height = height;
+  SDL_RendererInfo info{};
+  v.framesInTexture = SDL_GetRendererInfo(v.renderer, &info) == 0 && info.name != nullptr &&
+                      SDL_strcmp(info.name, "software") == 0;
   v.pacer = sdl_backend::FramePacer();
   SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
   SDL_RaiseWindow(v.window);
@@ -290,14 +308,43 @@ void CloseWindow() {
   DestroyWindowObjects(v);
 }
 
+uint32_t* FramePixels(int* pitch) {
+  SdlVideo& v = Video();
+  if (pitch != nullptr) *pitch = 0;
+  if (v.texture == nullptr || !v.framesInTexture) return nullptr;
+  if (v.lockedPixels == nullptr) {
+    int pitchBytes = 0;
+    if (SDL_LockTexture(v.texture, nullptr, &v.lockedPixels, &pitchBytes) != 0) {
+      v.lockedPixels = nullptr;
+      v.framesInTexture = false;
+      return nullptr;
+    }
+    v.lockedPitch = pitchBytes / static_cast<int>(sizeof(uint32_t));
+  }
+  if (pitch != nullptr) *pitch = v.lockedPitch;
+  return static_cast<uint32_t*>(v.lockedPixels);
+}
+
 void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
   SdlVideo& v = Video();
   if (v.texture == nullptr || pixels == nullptr || width != v.width || height != v.height) {
     return;
   }
   sdl_backend::RefitWhenTheFrameChanged(v);
-  SDL_UpdateTexture(v.texture, nullptr, pixels, pitch * static_cast<int>(sizeof(uint32_t)));
-  SDL_RenderClear(v.renderer);   // the letterbox bars
+  const bool inTexture = v.lockedPixels != nullptr && pixels == v.lockedPixels;
+  if (v.lockedPixels != nullptr) SDL_UnlockTexture(v.texture);
+  v.lockedPixels = nullptr;
+  if (!inTexture) {
+    SDL_UpdateTexture(v.texture, nullptr, pixels, pitch * static_cast<int>(sizeof(uint32_t)));
+  }
+  // The letterbox bars, where the frame leaves any. An output of the frame's size or a whole
+  // multiple of it has none, and clearing it would only cost time (the software renderer fills
+  // every pixel).
+  int outputWidth = 0, outputHeight = 0;
+  const bool noBars = SDL_GetRendererOutputSize(v.renderer, &outputWidth, &outputHeight) == 0 &&
+                      outputWidth % v.width == 0 && outputHeight % v.height == 0 &&
+                      outputWidth / v.width == outputHeight / v.height;
+  if (!noBars) SDL_RenderClear(v.renderer);
   SDL_RenderCopy(v.renderer, v.texture, nullptr, nullptr);
   SdlPacerClock clock;
   v.pacer.BeforePresent(clock);

@@ -203,6 +203,25 @@ TEST_F(SoundLoadingTest, FilesLoadLikeMemory) {
   EXPECT_EQ(LoadSoundFile(2, kData), 0);   // a folder
 }
 
+TEST_F(SoundLoadingTest, ALoadBegunAndFinishedLaterGivesTheWholeSound) {
+  PendingSound tone = BeginLoadingSoundFile(kData + "tone.ogg");
+  PendingSound missing = BeginLoadingSoundFile(kData + "missing.ogg");
+  PendingSound folder = BeginLoadingSoundFile(kData);
+  PendingSound numbered = BeginLoadingSoundFile(kData + "tone.ogg");
+  const intptr_t sound = FinishLoadingSound(-1, tone);
+  ASSERT_NE(sound, 0);
+  const uint32_t ms = PlayedMilliseconds(sound);   // a quarter second, as loaded whole
+  EXPECT_GE(ms, 249u);
+  EXPECT_LE(ms, 251u);
+  EXPECT_EQ(FinishLoadingSound(-1, missing), 0);
+  EXPECT_EQ(FinishLoadingSound(-1, folder), 0);
+  EXPECT_EQ(FinishLoadingSound(-1, tone), 0) << "a load finishes once";
+  PendingSound never;
+  EXPECT_EQ(FinishLoadingSound(-1, never), 0);
+  EXPECT_EQ(FinishLoadingSound(7, numbered), 1);
+  EXPECT_EQ(PlaySoundObject(7, 0), 1);
+}
+
 TEST(SoundLoadingWithoutDevice, NothingLoadsBeforeInitSound) {
   headless::Reset();
   FreeAllSounds();
