@@ -175,6 +175,12 @@ void CloseWindow() {
   v.window = nullptr;
 }
 
+// The canvas takes RGBA bytes, so every frame is converted anyway: the engine keeps its own.
+uint32_t* FramePixels(int* pitch) {
+  if (pitch != nullptr) *pitch = 0;
+  return nullptr;
+}
+
 void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
   WebVideo& v = Video();
   if (v.window == nullptr || pixels == nullptr || width != v.width || height != v.height) return;
