@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <zlib.h>
 
 #include "app/main_menu.h"
 #include "app/startup.h"
 #include "app/state_json.h"
 #include "app/version.h"
 #include "base/byte_order.h"
+#include "base/crc32.h"
 #include "base/file_system.h"
 #include "base/random.h"
 #include "base/replay.h"
@@ -283,9 +283,7 @@ void TidyReplayFolder() {
 uint32_t PlayStateChecksum() {
   const std::string save = EncodeSavedGame(CaptureSavedGame());
   const std::string extra = FrameInputBytes() + NameEntryText();
-  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(save.data()), static_cast<uInt>(save.size()));
-  crc = crc32(crc, reinterpret_cast<const Bytef*>(extra.data()), static_cast<uInt>(extra.size()));
-  return static_cast<uint32_t>(crc);
+  return Crc32(extra, Crc32(save));
 }
 
 // --- Playback ----------------------------------------------------------------------------------

@@ -1,19 +1,13 @@
 #include "base/replay_file.h"
 
-#include <zlib.h>
-
 #include "base/byte_order.h"
+#include "base/crc32.h"
 
 namespace replay {
 
 namespace {
 
 constexpr uint32_t kInlineLimit = 31;   // payload 31: a varint follows
-
-uint32_t Crc(uint32_t crc, std::string_view bytes) {
-  return static_cast<uint32_t>(
-      crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
 
 uint64_t ZigZag(int64_t value) {
   return (static_cast<uint64_t>(value) << 1) ^ static_cast<uint64_t>(value >> 63);
@@ -115,14 +109,14 @@ void ReplayWriter::End(std::string_view endState) {
   Tag(Kind::End, 0);
   Varint(endState.size());
   Bytes(endState);
-  const uint32_t crc = Crc(crc_, pending_);
+  const uint32_t crc = Crc32(pending_, crc_);
   uint8_t bytes[4];
   WriteLe32(bytes, crc);
   Bytes(std::string_view(reinterpret_cast<const char*>(bytes), 4));
 }
 
 std::string ReplayWriter::TakeBytes() {
-  crc_ = Crc(crc_, pending_);
+  crc_ = Crc32(pending_, crc_);
   total_ += pending_.size();
   std::string taken;
   taken.swap(pending_);
@@ -305,7 +299,7 @@ bool ReplayReader::Next(Reading* reading) {
       if (!ReadString(&reading->text, kMaxEndStateBytes, "the end state")) return false;
       if (bytes_.size() - at_ < 4) return Fail("cut short inside the end");
       const uint32_t stored = ReadLe32(reinterpret_cast<const uint8_t*>(bytes_.data() + at_));
-      if (stored != Crc(0, bytes_.substr(0, at_))) {
+      if (stored != Crc32(bytes_.substr(0, at_))) {
         at_ = start;
         return Fail("damaged: the bytes do not match their CRC-32");
       }

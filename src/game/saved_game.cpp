@@ -6,6 +6,7 @@
 #include "shell/screen.h"
 #include "shell/widgets.h"
 #include "base/byte_order.h"
+#include "base/crc32.h"
 #include "base/file_system.h"
 #include "base/linked_list.h"
 #include "base/random.h"
@@ -19,8 +20,6 @@
 #include "game/game_state.h"
 #include "game/shots.h"
 #include "base/whole_file.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,11 +55,6 @@ void AppendInt32(std::string* out, int32_t value) {
 
 int32_t Int32At(std::string_view bytes, size_t index) {
   return static_cast<int32_t>(ReadLe32(reinterpret_cast<const uint8_t*>(bytes.data()) + index * 4));
-}
-
-uint32_t Crc32Of(std::string_view bytes) {
-  return static_cast<uint32_t>(
-      crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
 // One pass of the loading or saving screen: the backdrop, the title, the frame and one dot per
@@ -123,7 +117,7 @@ int ReadCheckedSave(SavedGame* save) {
   std::string bytes;
   if (!ReadFileEnd(kSaveIconPath, &checksum, 4)) return 0;
   if (!ReadWholeFile(kSavePath, &bytes, kSaveReadLimit)) return 0;
-  if (Crc32Of(bytes) != static_cast<uint32_t>(Int32At(checksum, 0))) return 0;
+  if (Crc32(bytes) != static_cast<uint32_t>(Int32At(checksum, 0))) return 0;
   // Departure: unmasked in memory; unmasking the file on disk to read it could leave it
   // unmasked after a crash.
   return DecodeSavedGame(MaskBytes(bytes), save);
@@ -144,7 +138,7 @@ void RecoverSavePair() {
   std::string bytes;
   const bool pair = iconLeft && ReadFileEnd(iconReplacement, &checksum, 4) &&
                     ReadWholeFile(saveLeft ? saveReplacement : kSavePath, &bytes, kSaveReadLimit) &&
-                    Crc32Of(bytes) == static_cast<uint32_t>(Int32At(checksum, 0));
+                    Crc32(bytes) == static_cast<uint32_t>(Int32At(checksum, 0));
   if (pair && (!saveLeft || CommitReplacement(kSavePath)) && CommitReplacement(kSaveIconPath)) return;
   DeleteFileByName(saveReplacement);
   DeleteFileByName(iconReplacement);
@@ -215,7 +209,7 @@ int WriteSaveFiles(const std::string& plain) {
   if (!ReadWholeFile(kIconSourcePath, &icon, kIconCopyLimit) && !ReadWholeFile(kSaveIconPath, &icon, kIconCopyLimit)) {
     icon.clear();
   }
-  AppendInt32(&icon, static_cast<int32_t>(Crc32Of(masked)));
+  AppendInt32(&icon, static_cast<int32_t>(Crc32(masked)));
   if (!WriteReplacement(kSavePath, masked)) return 0;
   if (!WriteReplacement(kSaveIconPath, icon)) {
     DeleteFileByName(ReplacementPath(kSavePath));
