@@ -14,6 +14,7 @@ set(VARNEX_WEB_FONT_LIST "/varnex/fonts/fonts.list")
 varnex_library(varnex_platform_web DIRS src/platform src/platform/web)
 target_sources(varnex_platform_web PRIVATE
   ${PROJECT_SOURCE_DIR}/src/platform/sdl/sdl_events.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/sdl/sdl_gamepad.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/sdl/sdl_keymap.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/sdl/sdl_audio.cpp)
 target_link_libraries(varnex_platform_web PUBLIC PkgConfig::SDL2 PkgConfig::SDL2_MIXER)

@@ -5,6 +5,7 @@
 #include "shell/backdrop.h"
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
+#include "shell/pad_input.h"
 #include "shell/screen.h"
 #include "app/replay_session.h"
 #include "app/version.h"
@@ -84,7 +85,7 @@ void RunMainMenu() {
   for (;;) {
     PollFrameInput();
     // A close request leaves as "beenden" does.
-    if (KeyReleased(kKeyEscape) || IsQuitRequested()) return;
+    if (KeyReleased(kKeyEscape) || PadBackReleased() || IsQuitRequested()) return;
     AdvanceAnimationTick();
 
     BeginDrawing(ScreenDrawTarget());
@@ -114,7 +115,8 @@ void RunMainMenu() {
     DrawSprite3DOpaque(Assets().TitleLogo, 256, 50);
     DrawCaptions(menu);
     const FrameInputState& in = FrameInput();
-    DrawSprite3DOpaque(Assets().MouseCursor, in.PointerX - 16, in.PointerY - 16);
+    // The pointer hides while the pad plays; the first mouse move brings it back.
+    if (!PadDrives()) DrawSprite3DOpaque(Assets().MouseCursor, in.PointerX - 16, in.PointerY - 16);
     End3D();
     PresentFrame();
   }

@@ -17,6 +17,7 @@
 #include "base/random.h"
 #include "base/replay.h"
 #include "base/whole_file.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
 #include "game/saved_game.h"
@@ -133,6 +134,8 @@ struct StartPart {
   const char* name;
   std::string (*capture)();
   bool (*restore)(std::string_view);
+  // Recordings made before this part existed lack it; they start from restore("").
+  bool optional = false;
 };
 const StartPart kStartParts[] = {
     {"random", RandomStateBytes, RestoreRandomState},
@@ -147,6 +150,8 @@ const StartPart kStartParts[] = {
        NameEntryText() = std::string(bytes);
        return true;
      }},
+    // Games recorded before the pad had none plugged in.
+    {"pad", GamepadStateBytes, RestoreGamepadState, true},
 };
 
 replay::Header CaptureStart() {
@@ -166,6 +171,7 @@ replay::Header CaptureStart() {
 std::string RestoreStart(const replay::Header& header) {
   for (const StartPart& part : kStartParts) {
     const replay::StartEntry* entry = header.Find(part.name);
+    if (!entry && part.optional && part.restore(std::string_view())) continue;
     if (!entry || !part.restore(entry->bytes)) return std::string("its start state (") + part.name + ") is damaged";
   }
   return std::string();

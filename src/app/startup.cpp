@@ -19,6 +19,7 @@
 #include "engine/gfx/image.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite3d.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
 #include "engine/sound/sound.h"
@@ -70,12 +71,17 @@ void SaveOnDisplayLost() {
   SaveSettings();
 }
 
+// Pad mappings beside the game's data, in the community's gamecontrollerdb.txt format.
+constexpr const char* kPadMappingPath = "Varnex Data\\gamecontrollerdb.txt";
+
 void InitDevices() {
   if (InitSprite() == 0) FatalError("InitSprite fehlgeschlagen", kExitNoDisplay);
   if (InitSprite3D() == 0) FatalError("InitSprite3D fehlgeschlagen", kExitSprite3D);
   if (InitKeyboard() == 0) FatalError("InitKeyboard fehlgeschlagen", kExitKeyboard);
   if (InitMouse() == 0) FatalError("InitMouse fehlgeschlagen", kExitMouse);
   if (InitSound() == 0) FatalError("InitSound fehlgeschlagen", kExitSound);
+  // Departure: the gamepad is read too. Without pad support the game plays as before.
+  InitGamepad(kPadMappingPath);
 }
 
 void OpenGameScreen(int width, int height, const std::string& title) {
@@ -90,6 +96,7 @@ void ShutDownEngine() {
   FreeAllSounds();
   CloseSettingsFile();
   ShutdownMouse();
+  ShutdownGamepad();
   FreeAllImages();
   FreeAllFonts();
   CloseAllFileObjects();

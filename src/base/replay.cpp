@@ -18,6 +18,7 @@ struct SeamState {
   Mode mode = Mode::Live;
   uint64_t frames = 0;
   std::array<uint8_t, 256> keys{};   // the last keyboard read, to record only its changes
+  platform::PadState pad;             // the last pad read, likewise
   // Recording
   std::optional<ReplayWriter> writer;
   ChecksumFunction checksum;
@@ -242,11 +243,27 @@ std::vector<platform::MouseEvent> TakeMouseEvents() {
   return events;
 }
 
+platform::PadState ReadPad() {
+  SeamState& s = Seam();
+  if (s.mode == Mode::Playing) {
+    if (s.reader.version() < 2) return platform::PadState{};
+    const Reading reading = Expect(Kind::Flag);
+    if (reading.flag != FlagKind::Pad) Stop("the game diverged" + At() + ": a pad reading", true);
+    if (reading.value) s.pad = reading.pad;
+    return s.pad;
+  }
+  const platform::PadState pad = platform::ReadPad();
+  if (s.mode == Mode::Recording) s.writer->Pad(pad, !(pad == s.pad));
+  s.pad = pad;
+  return pad;
+}
+
 void StartRecording(const Header& header, ChecksumFunction checksum, PieceFunction piece) {
   SeamState& s = Seam();
   s.mode = Mode::Recording;
   s.frames = 0;
   s.keys.fill(0);
+  s.pad = platform::PadState{};
   s.writer.emplace(header);
   s.checksum = std::move(checksum);
   s.piece = std::move(piece);
@@ -282,6 +299,7 @@ bool StartPlayback(std::string_view bytes, PlaybackOptions options, std::string*
   s.mode = Mode::Playing;
   s.frames = 0;
   s.keys.fill(0);
+  s.pad = platform::PadState{};
   s.options = std::move(options);
   s.stopped = false;
   s.clockAnchored = false;

@@ -1,6 +1,6 @@
 #pragma once
 // The one seam through which the game reads the operating system's clock, events, focus,
-// quit requests, keyboard and mouse. Normally it passes every call through to the platform;
+// quit requests, keyboard, mouse and gamepad. Normally it passes every call through to the platform;
 // while a game is recorded it also writes each answer (base/replay_file.h), and while a
 // recording is played back it answers from the recording instead. Both backends therefore
 // record and play back alike, and no layer above needs to know which is happening.
@@ -28,6 +28,8 @@ void ForgetQuitRequest();
 bool ReadKeyboardState(uint8_t keys[256]);
 std::string KeyText(int scancode);
 std::vector<platform::MouseEvent> TakeMouseEvents();
+// A recording of format 1 (made before the pad) plays back with no pad plugged in.
+platform::PadState ReadPad();
 
 // --- Recording ------------------------------------------------------------------------------
 // A checksum of the play state, asked for every kChecksumEveryFrames frames.

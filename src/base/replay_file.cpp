@@ -98,6 +98,14 @@ void ReplayWriter::Flag(FlagKind flag, bool value) {
   Tag(Kind::Flag, static_cast<uint32_t>(flag) << 1 | (value ? 1u : 0u));
 }
 
+void ReplayWriter::Pad(const platform::PadState& state, bool changed) {
+  Flag(FlagKind::Pad, changed);
+  if (!changed) return;
+  pending_.push_back(static_cast<char>(state.connected ? 1 : 0));
+  Varint(state.buttons);
+  for (int16_t axis : state.axes) Varint(ZigZag(axis));
+}
+
 void ReplayWriter::Checksum(uint32_t value) {
   Tag(Kind::Checksum, 0);
   uint8_t bytes[4];
@@ -167,22 +175,43 @@ bool ReplayReader::ReadCount(uint32_t payload, size_t limit, const char* what, s
   return true;
 }
 
+bool ReplayReader::ReadPadState(platform::PadState* pad) {
+  if (at_ >= bytes_.size()) return Fail("cut short inside a pad reading");
+  const uint8_t connected = static_cast<uint8_t>(bytes_[at_++]);
+  if (connected > 1) return Fail("a pad connection " + std::to_string(connected));
+  pad->connected = connected == 1;
+  uint64_t buttons = 0;
+  if (!ReadVarint(&buttons)) return false;
+  if (buttons >= (1u << platform::kPadButtonCount)) return Fail("unknown pad buttons");
+  pad->buttons = static_cast<uint32_t>(buttons);
+  for (int16_t& axis : pad->axes) {
+    uint64_t value = 0;
+    if (!ReadVarint(&value)) return false;
+    const int64_t signedValue = UnZigZag(value);
+    if (signedValue < INT16_MIN || signedValue > INT16_MAX) return Fail("a pad axis beyond 16 bits");
+    axis = static_cast<int16_t>(signedValue);
+  }
+  return true;
+}
+
 bool ReplayReader::Open(std::string_view bytes) {
   bytes_ = bytes;
   at_ = 0;
   header_ = Header{};
   error_.clear();
   lastTick_ = 0;
+  version_ = kFormatVersion;
   finished_ = false;
   if (bytes.size() < sizeof kMagic + 1 || bytes.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic)) {
     return Fail("not a Varnex replay");
   }
   at_ = sizeof kMagic;
   const uint8_t version = static_cast<uint8_t>(bytes_[at_++]);
-  if (version != kFormatVersion) {
-    return Fail("replay format " + std::to_string(version) + ", this program reads format " +
-                std::to_string(kFormatVersion));
+  if (version < kOldestFormatVersion || version > kFormatVersion) {
+    return Fail("replay format " + std::to_string(version) + ", this program reads formats " +
+                std::to_string(kOldestFormatVersion) + " to " + std::to_string(kFormatVersion));
   }
+  version_ = version;
   if (!ReadString(&header_.programVersion, kMaxNameBytes, "the program version")) return false;
   uint64_t count = 0;
   if (!ReadVarint(&count)) return false;
@@ -283,11 +312,13 @@ bool ReplayReader::Next(Reading* reading) {
     }
     case Kind::Flag: {
       const uint32_t which = payload >> 1;
-      if (which > static_cast<uint32_t>(FlagKind::KeyboardRead)) {
+      const FlagKind last = version_ >= 2 ? FlagKind::Pad : FlagKind::KeyboardRead;
+      if (which > static_cast<uint32_t>(last)) {
         return Fail("an unknown flag " + std::to_string(which));
       }
       reading->flag = static_cast<FlagKind>(which);
       reading->value = (payload & 1) != 0;
+      if (reading->flag == FlagKind::Pad && reading->value) return ReadPadState(&reading->pad);
       return true;
     }
     case Kind::Checksum:

@@ -9,10 +9,13 @@
 //     Keys        the keyboard read: the scan codes whose held state changed
 //     Mouse       the mouse events taken
 //     KeyText     the text a key gave
-//     Flag        focus, quit request, or a keyboard read that failed (no focus)
+//     Flag        focus, quit request, or a keyboard read that failed (no focus); from format 2
+//                 also the pad read: value 0 "as the last read", 1 "changed" and the new state
+//                 follows (u8 connected, varint buttons, six zigzag varint axes)
 //     Checksum    a checksum of the play state (every 60 frames)
 //     End         the state at the end (JSON text) and a CRC-32 of every byte before it
 //   A string is a varint length and its bytes. Payload 31 means "a varint follows".
+// Format 1 files (before the pad) are read as they are: their games never read a pad.
 // A file without End is a recording cut short (the game crashed or was killed); it plays as far
 // as it goes.
 //
@@ -29,7 +32,9 @@
 
 namespace replay {
 
-inline constexpr uint8_t kFormatVersion = 1;
+inline constexpr uint8_t kFormatVersion = 2;
+// The oldest format still read: 1 has no pad readings.
+inline constexpr uint8_t kOldestFormatVersion = 1;
 inline constexpr char kMagic[4] = {'V', 'X', 'R', 'P'};
 inline constexpr uint32_t kChecksumEveryFrames = 60;
 
@@ -42,7 +47,7 @@ inline constexpr size_t kMaxKeyTextBytes = 64;
 inline constexpr size_t kMaxEndStateBytes = 4 * 1024 * 1024;
 
 enum class Kind : uint8_t { Pump = 0, Tick, Keys, Mouse, KeyText, Flag, Checksum, End };
-enum class FlagKind : uint8_t { Focus = 0, Quit = 1, KeyboardRead = 2 };
+enum class FlagKind : uint8_t { Focus = 0, Quit = 1, KeyboardRead = 2, Pad = 3 };
 
 struct StartEntry {
   std::string name;
@@ -66,6 +71,7 @@ struct Reading {
   FlagKind flag = FlagKind::Focus;           // Flag
   bool value = false;                        // Flag
   uint32_t checksum = 0;                     // Checksum
+  platform::PadState pad;                    // Flag Pad with value: the new state
 };
 
 // Appends readings; keeps the running CRC so that End can seal everything written.
@@ -78,6 +84,8 @@ class ReplayWriter {
   void Mouse(const std::vector<platform::MouseEvent>& events);
   void KeyText(std::string_view text);
   void Flag(FlagKind flag, bool value);
+  // A pad read: the state when it differs from the previous pad read, else nothing new.
+  void Pad(const platform::PadState& state, bool changed);
   void Checksum(uint32_t value);
   void End(std::string_view endState);
   // The bytes written since the last call (all of them at the first call).
@@ -101,6 +109,7 @@ class ReplayReader {
   // false: not a replay, another version, or a damaged header.
   bool Open(std::string_view bytes);
   const Header& header() const { return header_; }
+  uint8_t version() const { return version_; }
   // The next reading; false at the end of the bytes (AtEnd) or on damage (error set).
   bool Next(Reading* reading);
   bool AtEnd() const { return at_ >= bytes_.size() && error_.empty(); }
@@ -114,11 +123,13 @@ class ReplayReader {
   bool ReadVarint(uint64_t* value);
   bool ReadString(std::string* text, size_t limit, const char* what);
   bool ReadCount(uint32_t payload, size_t limit, const char* what, size_t* count);
+  bool ReadPadState(platform::PadState* pad);
   std::string_view bytes_;
   size_t at_ = 0;
   Header header_;
   std::string error_;
   uint32_t lastTick_ = 0;
+  uint8_t version_ = kFormatVersion;
   bool finished_ = false;
 };
 

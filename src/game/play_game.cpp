@@ -3,6 +3,7 @@
 #include "base/system.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite3d.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
 #include "game/explosions.h"
@@ -18,7 +19,8 @@
 
 namespace {
 
-// P released: the pause banner is presented once; then nothing is drawn until Space is let go.
+// P released: the pause banner is presented once; then nothing is drawn until Space (or the
+// pad's Start) is let go.
 // Answers true when a quit request ended it instead.
 bool RunPause() {
   FrameInputState& input = FrameInput();
@@ -32,7 +34,9 @@ bool RunPause() {
     replay::PumpEvents();
     PollKeyboard();
     PollMouse();
-    if (KeyReleased(kKeySpace)) break;
+    PollGamepad();
+    // The pad's Start is Space here (and P in play).
+    if (KeyReleased(kKeySpace) || GamepadButtonReleased(kPadStart)) break;
     if (IsQuitRequested()) {
       quit = true;
       break;
@@ -60,7 +64,9 @@ void SaveQuietlyAndEnd(PlayLoop& loop, GameEnd end) {
 // P released pauses instead of presenting (the pause presents its banner). Answers true when a
 // quit request ended the pause.
 bool PresentOrPause() {
-  if (KeyReleased(kKeyP)) return RunPause();
+  // The pad's Start pauses as P does; a pad pulled out during play pauses too, so that the
+  // game does not go on without its player's controls.
+  if (KeyReleased(kKeyP) || GamepadButtonReleased(kPadStart) || GamepadPulledOut()) return RunPause();
   PresentFrame();
   GameState& game = Game();
   // A resumed game holds its first picture for a second before play goes on.

@@ -23,6 +23,8 @@ struct PlayLoop {
   int32_t panelPosition = 0;    // score panel slide, 0..96 pixels
   int32_t panelTarget = 0;
   uint32_t nextRandomEvent = 0; // tick count of the next visitor
+  int32_t padRemainder = 0;     // pad steering: 1/256 pixels not yet moved
+  int32_t padButtonFrames = 0;  // frames the d-pad has been held in one direction
 };
 
 // Preparation after the loading screen's counterpart: lists emptied, game loaded or started,

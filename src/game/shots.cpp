@@ -9,6 +9,7 @@
 #include "base/random.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite3d.h"
+#include "engine/input/gamepad.h"
 #include "engine/sound/sound.h"
 #include "game/enemies.h"
 #include "game/explosions.h"
@@ -16,6 +17,21 @@
 #include "shell/settings.h"
 
 namespace {
+
+// The pad rumbles with the effects it belongs to: a short half-strength one when the ship is
+// hit, a long full one when a boss explodes; none while the effects are silent.
+constexpr int kHitRumbleStrength = 32768;
+constexpr int kHitRumbleMs = 150;
+constexpr int kBossRumbleStrength = 65535;
+constexpr int kBossRumbleMs = 700;
+
+void Rumble(int strength, int milliseconds) {
+  if (GameSettings().ShotVolume > 0) RumbleGamepad(strength, milliseconds);
+}
+
+void RumbleIfBoss(const EnemyRecord& enemy) {
+  if (enemy.Type == kBossType || enemy.Type == kLateBossType) Rumble(kBossRumbleStrength, kBossRumbleMs);
+}
 
 constexpr int kShipShapeTop = 660;   // the ship's collision shape against shots and enemies
 
@@ -94,6 +110,7 @@ bool HitShip(ShotRecord& shot) {
   }
   game.HitFlash = 255;
   PlayHitSound();
+  Rumble(kHitRumbleStrength, kHitRumbleMs);
   game.Shield -= shot.Damage;
   if (game.Shield < 0) {
     game.HitPoints += game.Shield;
@@ -121,6 +138,7 @@ bool HitEnemy(const ShotRecord& shot) {
       if (e->HitPoints < 1) {
         AddExplosion(e->X, e->Y, 0);
         PlayExplosionSound(e->X);
+        RumbleIfBoss(*e);
         game.Score += e->ScoreValue;
         if (game.DoubleScoreFrames > 0) game.Score += e->ScoreValue;
         DestroyEnemyAndReplace(enemies, *e);
@@ -240,6 +258,7 @@ void ResolveRamming() {
     }
     game.HitFlash = 255;
     PlayHitSound();
+    Rumble(kHitRumbleStrength, kHitRumbleMs);
     game.Shield = static_cast<int32_t>(
         std::nearbyint(game.Shield - (e->HitPoints + e->Shield) / 4.0));
     if (game.Shield < 0) {
@@ -249,6 +268,7 @@ void ResolveRamming() {
     game.Score += e->ScoreValue;  // never doubled
     AddExplosion(e->X, e->Y, 0);
     PlayExplosionSound(e->X);
+    RumbleIfBoss(*e);
     DestroyEnemyAndReplace(enemies, *e);
   }
 }

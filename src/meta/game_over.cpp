@@ -25,6 +25,7 @@ std::string AskForName() {
   Begin3D();
   const int width = DrawGlyphText(512, 325, kNameCaption, 255, 0);
   End3D();
+  StartLetterPicker();
   std::string name;
   while (name.empty()) {
     ClearFrame(0);

@@ -3,13 +3,16 @@
 #include "shell/backdrop.h"
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
+#include "shell/pad_input.h"
 #include "shell/screen.h"
 #include "shell/widgets.h"
 #include "base/text.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/sprite3d.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/keyboard.h"
+#include "shell/pad_input.h"
 #include "meta/highscore_table.h"
 
 namespace {
@@ -22,9 +25,19 @@ struct HighscoreWidths {
   int back = 0;
 };
 
+// Departure: the pad's letter picker. Names are kept in small letters, as typed ones are; the
+// glyph font has no ß, so the picker leaves it out.
+constexpr char kPickerLetters[] =
+    "abcdefghijklmnopqrstuvwxyz\xE4\xF6\xFC" "0123456789 ";
+constexpr int kPickerLetterCount = sizeof kPickerLetters - 1;
+// Left/right held repeat every 8 frames, as the menus' moves do.
+constexpr int kPickerRepeatFrames = 8;
+
 struct HighscoreScreenState {
   std::string nameEntryText;
   int nameEntryWidth = 0;
+  int pickerLetter = 0;   // index into kPickerLetters of the letter under the cursor
+  int pickerBlink = 0;
   HighscoreWidths widths;
 };
 
@@ -67,9 +80,35 @@ void DrawBackLabel() {
   widths.back = DrawGlyphText(158 - widths.back / 2, 726, "zur\xFC" "ck", 250, 0);
 }
 
+// The pad's half of the name entry: up/down change the letter under the cursor, right or A
+// puts it down and moves on, left or B takes the last letter back. True when Start enters.
+bool PickLetters(std::string& text, int maxLength) {
+  HighscoreScreenState& state = State();
+  const int change = -PadVerticalStep();   // up is the next letter
+  state.pickerLetter = (state.pickerLetter + change + kPickerLetterCount) % kPickerLetterCount;
+  const int side = PadHorizontalStep(kPickerRepeatFrames);
+  if ((side > 0 || GamepadButtonPressed(kPadA)) && static_cast<int>(text.size()) < maxLength) {
+    text += kPickerLetters[state.pickerLetter];
+  }
+  if ((side < 0 || GamepadButtonPressed(kPadB)) && !text.empty()) text.pop_back();
+  return GamepadButtonReleased(kPadStart) && !text.empty();
+}
+
+// The letter under the cursor, blinking, above the knob of the options' sliders as its mark
+// (which also shows where a space goes).
+void DrawPickerCursor(int x, int y) {
+  HighscoreScreenState& state = State();
+  state.pickerBlink = (state.pickerBlink + 1) % 40;
+  const int alpha = state.pickerBlink < 20 ? 255 : 120;
+  DrawSprite3D(Assets().SliderKnob, x, y + 2, alpha);
+  DrawGlyphText(x, y, std::string(1, kPickerLetters[state.pickerLetter]), alpha, 0);
+}
+
 }  // namespace
 
 std::string& NameEntryText() { return State().nameEntryText; }
+
+void StartLetterPicker() { State().pickerLetter = 0; }
 
 RoundRecord& LastRound() {
   static RoundRecord record;
@@ -91,14 +130,20 @@ std::string NameEntryField(int x, int y, int maxLength) {
   const std::string typed = LowerCaseText(KeyboardChar());
   if (static_cast<int>(text.size()) < maxLength && IsNameLetter(typed)) text += typed;
   if (KeyReleased(kKeyBackspace) && !text.empty()) text.pop_back();
+  const bool picker = GamepadConnected() != 0;
+  bool padEnters = false;
+  if (picker) padEnters = PickLetters(text, maxLength);
   state.nameEntryText = text;
 
   const int left = x - state.nameEntryWidth / 2;
   DrawGlyphText(left, y + 16, text, 255, 0);
   DrawSprite3DOpaque(Assets().NameEntryBanner, x - 256, y - 64);
   state.nameEntryWidth = DrawGlyphText(left, y + 16, text, 255, 0);
+  if (picker && static_cast<int>(text.size()) < maxLength) {
+    DrawPickerCursor(left + state.nameEntryWidth - 16, y + 16);
+  }
 
-  return KeyReleased(kKeyReturn) ? text : std::string();
+  return KeyReleased(kKeyReturn) || padEnters ? text : std::string();
 }
 
 void HighscoreScreen(int afterRound) {
@@ -115,7 +160,7 @@ void HighscoreScreen(int afterRound) {
   for (;;) {
     AdvanceAnimationTick();
     PollFrameInput();
-    if (KeyReleased(kKeyEscape) || IsQuitRequested()) break;
+    if (KeyReleased(kKeyEscape) || PadBackReleased() || IsQuitRequested()) break;
     if (BeginDrawing(ScreenDrawTarget())) {
       DrawBackdrop(0);
       DrawFrameRate(10, 10);
@@ -129,7 +174,8 @@ void HighscoreScreen(int afterRound) {
       break;
     }
     DrawBackLabel();
-    DrawSprite3DOpaque(assets.MouseCursor, FrameInput().PointerX - 16, FrameInput().PointerY - 16);
+    // The pointer hides while the pad plays; the first mouse move brings it back.
+    if (!PadDrives()) DrawSprite3DOpaque(assets.MouseCursor, FrameInput().PointerX - 16, FrameInput().PointerY - 16);
     End3D();
     PresentFrame();
   }

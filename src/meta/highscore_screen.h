@@ -10,7 +10,12 @@ std::string& NameEntryText();
 // last poll (a-z, ä, ö, ü, lowered; anything else is dropped) while the text is shorter than
 // maxLength, removes one letter per Backspace release, draws the text on its banner centred on
 // x. Answers the text in the frame in which Return is let go, otherwise the empty text.
+// While a pad is plugged in, its letter picker works beside the keyboard: up/down choose the
+// letter under the cursor (a-z, ä, ö, ü, digits, space), right or A puts it down, left or B
+// removes the last letter, Start let go enters a name that is not empty.
 std::string NameEntryField(int x, int y, int maxLength);
+// The picker's cursor back on "a"; each name entry starts with it.
+void StartLetterPicker();
 
 // The last game as the table screen sees it: its score, the name entered for it and, once
 // entered, its play time (the tick count at its start until then; 0 once the screen was left).

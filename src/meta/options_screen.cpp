@@ -5,6 +5,7 @@
 #include "shell/backdrop.h"
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
+#include "shell/pad_input.h"
 #include "shell/screen.h"
 #include "shell/widgets.h"
 #include "base/system.h"
@@ -55,7 +56,7 @@ void DrawCredits() {
 // One pass of the screen; false when it is left.
 bool OptionsFrame(OptionsState& options) {
   PollFrameInput();
-  if (KeyReleased(kKeyEscape) || IsQuitRequested()) return false;
+  if (KeyReleased(kKeyEscape) || PadBackReleased() || IsQuitRequested()) return false;
   AdvanceAnimationTick();
 
   BeginDrawing(ScreenDrawTarget());
@@ -93,7 +94,8 @@ bool OptionsFrame(OptionsState& options) {
   DrawLabels(options, 4, 5);
   DrawSprite3DOpaque(assets.TitleLogo, 256, 50);
   const FrameInputState& in = FrameInput();
-  DrawSprite3DOpaque(assets.MouseCursor, in.PointerX - 16, in.PointerY - 16);
+  // The pointer hides while the pad plays; the first mouse move brings it back.
+  if (!PadDrives()) DrawSprite3DOpaque(assets.MouseCursor, in.PointerX - 16, in.PointerY - 16);
   End3D();
   PresentFrame();
   return true;

@@ -18,6 +18,20 @@ void InjectKey(int scancode, bool down);
 void InjectFocus(bool gained);
 void InjectQuit();
 
+// The virtual gamepad: plugged in (at rest) or pulled out; a button (platform::PadButton)
+// pressed and let go before the pad was read is seen held by that one read; an axis
+// (platform::PadAxis) set to -32768..32767.
+void InjectPadConnected(bool connected);
+void InjectPadButton(int button, bool down);
+void InjectPadAxis(int axis, int value);
+bool PadConnected();
+// The last rumble asked of the plugged-in pad, and (*count) how many were asked so far.
+struct PadRumble {
+  uint16_t strength = 0;
+  uint32_t milliseconds = 0;
+};
+PadRumble LastPadRumble(int* count = nullptr);
+
 // Presented frames, and frames elapsed: presented plus those that loops showing nothing
 // (pause, an inactive window) waited for. Scripts and hooks count elapsed frames.
 uint64_t FramesPresented();

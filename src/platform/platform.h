@@ -73,6 +73,34 @@ struct MouseEvent {
 std::vector<MouseEvent> TakeMouseEvents();
 void SetRelativeMouse(bool on);
 
+// --- Gamepad ------------------------------------------------------------------------------
+// The first game controller plugged in, in the standard layout every mapped pad is read as
+// (an Xbox pad's names, whatever the pad is); the orders are SDL's.
+enum PadButton : uint8_t {
+  kPadA, kPadB, kPadX, kPadY, kPadBack, kPadGuide, kPadStart, kPadLeftStick, kPadRightStick,
+  kPadLeftShoulder, kPadRightShoulder, kPadUp, kPadDown, kPadLeft, kPadRight, kPadButtonCount
+};
+enum PadAxis : uint8_t {
+  kPadLeftX, kPadLeftY, kPadRightX, kPadRightY, kPadLeftTrigger, kPadRightTrigger, kPadAxisCount
+};
+struct PadState {
+  bool connected = false;
+  uint32_t buttons = 0;            // bit 1 << PadButton set while held
+  int16_t axes[kPadAxisCount] = {};   // sticks -32768..32767 (right and down positive),
+                                   // triggers 0..32767
+  bool operator==(const PadState&) const = default;
+};
+// Starts pad support (hot-plug included); `mappings` (the text of a gamecontrollerdb.txt,
+// may be empty) adds to the built-in mappings. False when the system has no pad support.
+bool InitPad(const std::string& mappings);
+void ShutdownPad();
+// The pad's state now. A button pressed and let go since the previous read is held in this
+// read (and let go in the next), as a quick key tap is. Not connected: everything at rest.
+PadState ReadPad();
+// Rumbles both motors at `strength` (0..65535) for `milliseconds`; 0 stops. Nothing happens
+// for a pad without motors or without a pad.
+void RumblePad(uint16_t strength, uint32_t milliseconds);
+
 // --- Sound --------------------------------------------------------------------------------
 bool InitAudio();
 void ShutdownAudio();

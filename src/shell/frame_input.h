@@ -15,7 +15,8 @@ struct FrameInputState {
 
 FrameInputState& FrameInput();
 
-// Clears the back buffer to black, polls keyboard and mouse and updates the record.
+// Clears the back buffer to black, polls keyboard, mouse and gamepad and updates the record
+// (the pad's fire and missile buttons count as the left and right buttons).
 void PollFrameInput();
 // Advances AnimationTick through 0..5.
 void AdvanceAnimationTick();

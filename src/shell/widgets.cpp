@@ -6,6 +6,7 @@
 
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
+#include "shell/pad_input.h"
 #include "base/random.h"
 #include "base/system.h"
 #include "base/text.h"
@@ -35,8 +36,12 @@ int AdvanceOf(unsigned char code) {
 
 int DrawMenuButton(int x, int y) {
   const FrameInputState& in = FrameInput();
-  const bool inside = in.PointerX > x + 10 && in.PointerX < x + 236 && in.PointerY > y + 10 &&
-                      in.PointerY < y + 60;
+  const int slot = TakeHighlightSlot();
+  // While the pad drives, its highlight stands where the pointer would: the same lit look,
+  // and its fire button clicks.
+  const bool inside = PadDrives() ? PadHighlights(slot)
+                                  : in.PointerX > x + 10 && in.PointerX < x + 236 &&
+                                        in.PointerY > y + 10 && in.PointerY < y + 60;
   if (!inside) {
     DrawSprite3DOpaque(Assets().ButtonNormal, x, y);
     return 0;
@@ -75,7 +80,18 @@ int DrawVolumeSlider(int x, int y, int value) {
   const FrameInputState& in = FrameInput();
   DrawSprite3DOpaque(a.SliderArrow, x + 8, y + 16);
   DrawSprite3DOpaque(a.SliderArrow, x + 216, y + 16);
-  if (in.PointerY > y + 20 && in.PointerY < y + 52) {
+  const int slot = TakeHighlightSlot();
+  if (PadDrives()) {
+    // The highlighted slider shows both arrows lit; left/right step it, held they repeat at
+    // the mouse's pace of one step per frame.
+    if (PadHighlights(slot)) {
+      DrawSprite3DOpaque(a.SliderArrowLit, x + 8, y + 16);
+      DrawSprite3DOpaque(a.SliderArrowLit, x + 216, y + 16);
+      const int step = PadHorizontalStep(1);
+      if (step < 0) value = value <= 0 ? 0 : std::min(value, 101) - 1;
+      if (step > 0) value = value >= 100 ? 100 : std::max(value, -1) + 1;
+    }
+  } else if (in.PointerY > y + 20 && in.PointerY < y + 52) {
     if (in.PointerX > x + 19 && in.PointerX < x + 29) {
       DrawSprite3DOpaque(a.SliderArrowLit, x + 8, y + 16);
       if (in.LeftHeld == 1) value = value - 1 < 0 ? 0 : value - 1;

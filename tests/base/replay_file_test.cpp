@@ -106,6 +106,58 @@ TEST(ReplayFile, DamagedBytesGiveAnError) {
   }
 }
 
+// Pad reads: the first read and every change carry the whole state, an unchanged read is one
+// byte; format 1 files (made before the pad) still read, and a pad reading in one is damage.
+TEST(ReplayFile, PadReadingsComeBackAndFormatOneStaysReadable) {
+  replay::ReplayWriter writer(replay::Header{"1.0", {}});
+  platform::PadState pad;
+  pad.connected = true;
+  pad.buttons = 1u << platform::kPadA | 1u << platform::kPadRight;
+  pad.axes[platform::kPadLeftX] = -32768;
+  pad.axes[platform::kPadRightTrigger] = 32767;
+  writer.Pad(pad, true);
+  const uint64_t before = writer.TotalBytes();
+  writer.Pad(pad, false);
+  EXPECT_EQ(writer.TotalBytes(), before + 1);
+  writer.Pad(platform::PadState{}, true);
+  writer.End("{}");
+  const std::string bytes = writer.TakeBytes();
+
+  replay::ReplayReader reader;
+  ASSERT_TRUE(reader.Open(bytes)) << reader.error();
+  EXPECT_EQ(reader.version(), replay::kFormatVersion);
+  std::vector<replay::Reading> readings;
+  replay::Reading reading;
+  while (reader.Next(&reading)) readings.push_back(reading);
+  ASSERT_TRUE(reader.error().empty()) << reader.error();
+  ASSERT_EQ(readings.size(), 4u);
+  EXPECT_EQ(readings[0].flag, replay::FlagKind::Pad);
+  EXPECT_TRUE(readings[0].value);
+  EXPECT_TRUE(readings[0].pad == pad);
+  EXPECT_FALSE(readings[1].value);
+  EXPECT_TRUE(readings[2].value);
+  EXPECT_TRUE(readings[2].pad == platform::PadState{});
+
+  // A format 1 file: version byte 1, a focus flag, a frame; and the same with a pad flag.
+  const std::string oldFile = std::string("VXRP\x01\x03" "0.9\x00", 10) +
+                              static_cast<char>(static_cast<int>(Kind::Flag) << 5 | 1) +
+                              static_cast<char>(static_cast<int>(Kind::Pump) << 5);
+  uint64_t frames = 0;
+  EXPECT_EQ(replay::CheckReplay(oldFile, &frames), "");
+  EXPECT_EQ(frames, 1u);
+  ASSERT_TRUE(reader.Open(oldFile));
+  EXPECT_EQ(reader.version(), 1);
+  std::string oldWithPad = oldFile;
+  oldWithPad[10] = static_cast<char>(static_cast<int>(Kind::Flag) << 5 | 3 << 1);
+  EXPECT_NE(replay::CheckReplay(oldWithPad).find("unknown flag 3"), std::string::npos)
+      << replay::CheckReplay(oldWithPad);
+
+  // Damaged pad states are refused, not read beyond their bounds.
+  std::string badAxis = bytes;
+  badAxis[11] = '\x02';   // the connected byte of the first pad reading (after 10 header bytes and the tag)
+  EXPECT_NE(replay::CheckReplay(badAxis), "");
+}
+
 // Every cut inside a reading and every flipped bit is either refused or, where the bytes still
 // form readings, caught by the CRC of the finished file: none reads as the sound original.
 TEST(ReplayFile, EveryCutAndBitFlipIsNoticed) {

@@ -23,3 +23,14 @@ add_test(NAME varnex_xvfb_replay
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_replay.sh $<TARGET_FILE:varnex> $<TARGET_FILE:varnex-sim> ${VARNEX_GAME_DIR})
 set_tests_properties(varnex_xvfb_replay PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
                      ENVIRONMENT "${VARNEX_SDL_ASAN}")
+
+# The sdl backend's game controller path: a whole game played with SDL's virtual pad under the
+# dummy drivers, then its recording replayed headless.
+add_executable(sdl_pad_game ${CMAKE_CURRENT_LIST_DIR}/pad/sdl_pad_game.cpp)
+varnex_link(sdl_pad_game sdl)
+target_link_libraries(sdl_pad_game PRIVATE PkgConfig::SDL2)
+target_compile_options(sdl_pad_game PRIVATE ${VARNEX_WARNINGS})
+target_include_directories(sdl_pad_game PRIVATE ${PROJECT_SOURCE_DIR}/src)
+add_test(NAME varnex_sdl_pad_game
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/pad/sdl_pad_game.sh $<TARGET_FILE:sdl_pad_game> $<TARGET_FILE:varnex-sim> ${VARNEX_GAME_DIR})
+set_tests_properties(varnex_sdl_pad_game PROPERTIES TIMEOUT 180 ENVIRONMENT "${VARNEX_SDL_ASAN}")

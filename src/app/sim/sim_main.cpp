@@ -231,6 +231,15 @@ void Execute(const SimCommand& command, uint64_t frame) {
     case SimCommandKind::Close:
       headless::InjectQuit();
       break;
+    case SimCommandKind::Pad:
+      switch (command.a) {
+        case kPadConnect: headless::InjectPadConnected(true); break;
+        case kPadDisconnect: headless::InjectPadConnected(false); break;
+        case kPadDown: headless::InjectPadButton(command.b, true); break;
+        case kPadUp: headless::InjectPadButton(command.b, false); break;
+        default: headless::InjectPadAxis(command.b, command.c); break;
+      }
+      break;
   }
 }
 

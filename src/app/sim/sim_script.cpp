@@ -64,6 +64,54 @@ bool ParseButton(const std::string& word, int* button) {
   return true;
 }
 
+// SDL's names for the game controller's buttons and axes, in SDL's order.
+constexpr const char* kPadButtonNames[] = {"a",          "b",          "x",           "y",
+                                           "back",       "guide",      "start",       "leftstick",
+                                           "rightstick", "leftshoulder", "rightshoulder", "dpup",
+                                           "dpdown",     "dpleft",     "dpright"};
+constexpr const char* kPadAxisNames[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+
+template <size_t N>
+int IndexOf(const char* const (&names)[N], const std::string& word) {
+  for (size_t i = 0; i < N; ++i) {
+    if (word == names[i]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string ParsePad(const std::vector<std::string>& args, SimCommand* command) {
+  const char* usage = "usage: pad connect|disconnect, pad down|up BUTTON, pad axis AXIS VALUE";
+  if (args.empty()) return usage;
+  command->kind = SimCommandKind::Pad;
+  const std::string& action = args[0];
+  if (action == "connect" || action == "disconnect") {
+    if (args.size() != 1) return usage;
+    command->a = action == "connect" ? kPadConnect : kPadDisconnect;
+  } else if (action == "down" || action == "up") {
+    if (args.size() != 2) return usage;
+    command->a = action == "down" ? kPadDown : kPadUp;
+    command->b = IndexOf(kPadButtonNames, args[1]);
+    if (command->b < 0) {
+      return "pad: unknown button '" + args[1] +
+             "' (a b x y back guide start leftstick rightstick leftshoulder rightshoulder dpup "
+             "dpdown dpleft dpright)";
+    }
+  } else if (action == "axis") {
+    if (args.size() != 3) return usage;
+    command->a = kPadAxis;
+    command->b = IndexOf(kPadAxisNames, args[1]);
+    if (command->b < 0) {
+      return "pad: unknown axis '" + args[1] + "' (leftx lefty rightx righty lefttrigger righttrigger)";
+    }
+    if (!ParseInt(args[2], &command->c) || command->c < -32768 || command->c > 32767) {
+      return "pad: an axis value is a whole number from -32768 to 32767, not '" + args[2] + "'";
+    }
+  } else {
+    return usage;
+  }
+  return std::string();
+}
+
 // Parses one command (without its frame prefix); answers an error text or "".
 std::string ParseCommand(const std::string& text, SimCommand* command) {
   std::string rest;
@@ -109,6 +157,8 @@ std::string ParseCommand(const std::string& text, SimCommand* command) {
   } else if (name == "quit") {
     if (auto e = expectArgs(0, "quit"); !e.empty()) return e;
     command->kind = SimCommandKind::Quit;
+  } else if (name == "pad") {
+    return ParsePad(args, command);
   } else if (name == "close") {
     if (auto e = expectArgs(0, "close"); !e.empty()) return e;
     command->kind = SimCommandKind::Close;

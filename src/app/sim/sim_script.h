@@ -17,13 +17,17 @@ enum class SimCommandKind : uint8_t {
   State,     // text = JSON file of the game state
   Quit,      // ends the run
   Close,     // a close request, as the window's close button gives
+  Pad,       // a = SimPadAction, b = button or axis (SDL's order), c = axis value
 };
+
+enum SimPadAction : int { kPadConnect, kPadDisconnect, kPadDown, kPadUp, kPadAxis };
 
 struct SimCommand {
   uint64_t frame = 0;
   SimCommandKind kind = SimCommandKind::Quit;
   int a = 0;
   int b = 0;
+  int c = 0;
   std::string text;
   int line = 0;   // 1-based line of the script it came from
 };
@@ -44,6 +48,6 @@ struct SimScriptCursor {
 // applied in one go would never be seen held. The rest follow at the next call.
 std::vector<SimCommand> TakeDueCommands(SimScriptCursor* cursor, uint64_t frame);
 bool ScriptExhausted(const SimScriptCursor& cursor);
-// True while a command that gives input (move, press, release, key, focus, close) is still to come;
+// True while a command that gives input (move, press, release, key, focus, close, pad) is still to come;
 // the built-in player takes over once none is left (shot, state and quit still run).
 bool InputCommandsLeft(const SimScriptCursor& cursor);

@@ -11,6 +11,7 @@
 #include "platform/headless.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_keymap.h"
+#include "platform/headless/headless_pad.h"
 #include "platform/platform.h"
 #include "platform/backend_common.h"
 
@@ -367,6 +368,7 @@ void Reset() {
   State() = HeadlessState();
   platform_common::ForgetQuitSignal();
   ResetAudioState();
+  ResetPadState();
 }
 
 }  // namespace headless
