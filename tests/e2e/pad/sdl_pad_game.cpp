@@ -17,6 +17,7 @@
 
 #include "app/startup.h"
 #include "base/game_folder.h"
+#include "engine/input/gamepad.h"
 #include "game/game_state.h"
 #include "shell/frame_input.h"
 #include "shell/screen.h"
@@ -41,7 +42,12 @@ Script& Run() {
 }
 
 [[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "sdl_pad_game: step %d: %s (screen '%s')\n", Run().step, what.c_str(), CurrentScreen());
+  std::fprintf(stderr, "sdl_pad_game: step %d: %s (screen '%s', the game sees %s)\n", Run().step, what.c_str(),
+               CurrentScreen(), GamepadConnected() ? "a pad" : "no pad");
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    std::fprintf(stderr, "  device %d: %s, %s\n", i, SDL_JoystickNameForIndex(i),
+                 SDL_IsGameController(i) ? "a game controller" : "no game controller");
+  }
   std::_Exit(1);
 }
 
@@ -80,7 +86,9 @@ void PullOut() {
   s.pad = nullptr;
 }
 
-void Button(SDL_GameControllerButton button, bool down) { SDL_JoystickSetVirtualButton(Run().pad, button, down ? 1 : 0); }
+void Button(SDL_GameControllerButton button, bool down) {
+  if (SDL_JoystickSetVirtualButton(Run().pad, button, down ? 1 : 0) != 0) Fail(std::string("no button: ") + SDL_GetError());
+}
 void Axis(SDL_GameControllerAxis axis, int value) { SDL_JoystickSetVirtualAxis(Run().pad, axis, static_cast<Sint16>(value)); }
 
 int PlayerShots() {

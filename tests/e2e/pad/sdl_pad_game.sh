@@ -15,6 +15,9 @@ cp -r "$game_dir/Varnex Data" "$work/"
 [[ -f "$game_dir/VarnexIcon.png" ]] && cp "$game_dir/VarnexIcon.png" "$work/"
 rm -rf "$work/Varnex Data/Save.dat" "$work/Varnex Data/Replays"
 
+# The dummy driver's window never holds the keyboard focus, and SDL drops the input of pads
+# while no window of the program does, unless told otherwise.
+export SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1
 (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 "$program" "$work") >"$work/game.log" 2>&1 ||
   fail "the pad game did not pass (exit $?)"
 grep -q "every step passed" "$work/game.log" || fail "the script did not run to its end"
