@@ -1,6 +1,6 @@
 // The whole game with the gamepad alone, on the headless runner: every screen through its pad
-// controls, a fight, the name entry's letter picker and the table written with that name; and
-// the stick's steering (top speed, edges, dead zone).
+// controls, a fight, the name entry's letter picker and the table written with that name, and
+// the game's recording replayed exactly; and the stick's steering (top speed, edges, dead zone).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,6 +113,23 @@ TEST(PadGame, EveryScreenPlaysWithThePadAlone) {
   EXPECT_EQ(table[22], "p6");
   EXPECT_NE(ReadBytes(folder.Data("Optionen.ini")).find("Musik = 48"), std::string::npos)
       << ReadBytes(folder.Data("Optionen.ini"));
+
+  // The recording of the pad game (kept for its table row) replays exactly to the name entry.
+  std::string recording;
+  for (const auto& entry : fs::directory_iterator(folder.Data("Replays"))) {
+    if (entry.path().filename().string().rfind("highscore-row07-", 0) == 0) recording = entry.path().string();
+  }
+  ASSERT_FALSE(recording.empty());
+  const auto played = test_support::RunSim({"--dir", folder.Path(), "--replay", recording, "--end-state", folder.Path("played.json")},
+                                           test_support::ProcessOptions(folder.Path(), folder.Path("replay.log")));
+  ASSERT_EQ(played.exitCode, 0) << ReadBytes(folder.Path("replay.log"));
+  ASSERT_EQ(test_support::RunSim({"--dir", folder.Path(), "--replay", recording, "--recorded-end", folder.Path("recorded.json")},
+                                 test_support::ProcessOptions(folder.Path()))
+                .exitCode,
+            0);
+  const std::string end = ReadBytes(folder.Path("played.json"));
+  EXPECT_EQ(end, ReadBytes(folder.Path("recorded.json")));
+  EXPECT_NE(end.find("\"screen\":\"nameentry\""), std::string::npos) << end;
 }
 
 // Full deflection crosses 1000 pixels in half a second (34 a frame); held for 10 s the ship
