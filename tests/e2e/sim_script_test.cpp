@@ -84,6 +84,17 @@ TEST(SimScript, BadLinesAreReportedWithTheirLineNumber) {
       {"@1 state   # only a comment", "file name is missing"},
       {"@1 quit now", "usage: quit"},
       {"@1 MOVE 1 1", "unknown command"},
+      {"@1 pad", "usage: pad"},
+      {"@1 pad plug", "usage: pad"},
+      {"@1 pad connect now", "usage: pad"},
+      {"@1 pad down", "usage: pad"},
+      {"@1 pad down z", "unknown button 'z'"},
+      {"@1 pad up A", "unknown button 'A'"},
+      {"@1 pad axis leftx", "usage: pad"},
+      {"@1 pad axis stick 5", "unknown axis 'stick'"},
+      {"@1 pad axis leftx 32768", "-32768 to 32767"},
+      {"@1 pad axis lefty -32769", "-32768 to 32767"},
+      {"@1 pad axis lefty 0.5", "-32768 to 32767"},
       {"@0 move 1 1", "frames must not decrease"},   // after @1 below
   };
   for (const Case& c : cases) {
@@ -94,6 +105,32 @@ TEST(SimScript, BadLinesAreReportedWithTheirLineNumber) {
     EXPECT_FALSE(ParseSimScript(script, &commands, &error));
     EXPECT_EQ(error.rfind("line 3: ", 0), 0u) << error;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+// SDL's names for the pad's buttons and axes, in SDL's order.
+TEST(SimScript, PadCommandsTakeSdlsButtonAndAxisNames) {
+  const std::string script =
+      "@1 pad connect\n@2 pad down a\n@2 pad up dpright\n@3 pad down start\n"
+      "@4 pad axis leftx 32767\n@4 pad axis righttrigger -32768\n@5 pad disconnect\n";
+  std::vector<SimCommand> commands;
+  std::string error;
+  ASSERT_TRUE(ParseSimScript(script, &commands, &error)) << error;
+  struct Expected {
+    uint64_t frame;
+    int action, index, value;
+  };
+  const Expected expected[] = {{1, kPadConnect, 0, 0},  {2, kPadDown, 0, 0},       {2, kPadUp, 14, 0},
+                               {3, kPadDown, 6, 0},     {4, kPadAxis, 0, 32767},   {4, kPadAxis, 5, -32768},
+                               {5, kPadDisconnect, 0, 0}};
+  ASSERT_EQ(commands.size(), std::size(expected));
+  for (size_t i = 0; i < commands.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(commands[i].kind, SimCommandKind::Pad);
+    EXPECT_EQ(commands[i].frame, expected[i].frame);
+    EXPECT_EQ(commands[i].a, expected[i].action);
+    EXPECT_EQ(commands[i].b, expected[i].index);
+    EXPECT_EQ(commands[i].c, expected[i].value);
   }
 }
 

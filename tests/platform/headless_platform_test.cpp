@@ -217,6 +217,46 @@ TEST_F(HeadlessPlatform, AQuickTapOrClickIsSeenByOneReadAndLetGoByTheNext) {
   EXPECT_TRUE(platform::TakeMouseEvents().empty());
 }
 
+// The virtual pad: nothing before InitPad or while unplugged; a quick tap is held for one
+// read; plugging in or out starts from rest; rumbles reach only a plugged-in pad.
+TEST_F(HeadlessPlatform, ThePadIsReadAsPluggedPressedAndTilted) {
+  headless::InjectPadConnected(true);
+  EXPECT_FALSE(platform::ReadPad().connected) << "no pad support before InitPad";
+  ASSERT_TRUE(platform::InitPad(""));
+  platform::PadState pad = platform::ReadPad();
+  EXPECT_TRUE(pad.connected);
+  EXPECT_EQ(pad.buttons, 0u);
+
+  headless::InjectPadButton(platform::kPadA, true);
+  headless::InjectPadButton(platform::kPadA, false);   // let go before the read
+  headless::InjectPadButton(platform::kPadStart, true);
+  headless::InjectPadAxis(platform::kPadLeftX, -40000);   // held to the axis's range
+  pad = platform::ReadPad();
+  EXPECT_EQ(pad.buttons, 1u << platform::kPadA | 1u << platform::kPadStart);
+  EXPECT_EQ(pad.axes[platform::kPadLeftX], -32768);
+  pad = platform::ReadPad();
+  EXPECT_EQ(pad.buttons, 1u << platform::kPadStart) << "the tap is let go by the next read";
+
+  platform::RumblePad(1000, 50);
+  int rumbles = 0;
+  EXPECT_EQ(headless::LastPadRumble(&rumbles).milliseconds, 50u);
+  EXPECT_EQ(rumbles, 1);
+
+  headless::InjectPadConnected(false);
+  EXPECT_TRUE(platform::ReadPad() == platform::PadState{});
+  platform::RumblePad(1000, 50);
+  headless::InjectPadButton(platform::kPadB, true);   // ignored while unplugged
+  headless::LastPadRumble(&rumbles);
+  EXPECT_EQ(rumbles, 1) << "no rumble without a pad";
+  headless::InjectPadConnected(true);
+  pad = platform::ReadPad();
+  EXPECT_TRUE(pad.connected);
+  EXPECT_EQ(pad.buttons, 0u);
+  EXPECT_EQ(pad.axes[platform::kPadLeftX], 0);
+  platform::ShutdownPad();
+  EXPECT_FALSE(platform::ReadPad().connected);
+}
+
 TEST_F(HeadlessPlatform, AWaitedFrameAdvancesTheClockAndTheFramesLikeAPresentedOne) {
   headless::SetTickCount(0);
   std::vector<uint64_t> frames;
