@@ -77,7 +77,7 @@ void RunMainMenu() {
 
   for (;;) {
     PollFrameInput();
-    // A close request leaves as "beenden" does.
+    // Departure: a close request leaves as "beenden" does.
     if (KeyReleased(kKeyEscape) || IsQuitRequested()) return;
     AdvanceAnimationTick();
 
