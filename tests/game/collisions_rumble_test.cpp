@@ -5,6 +5,7 @@
 
 #include "game_fixture.h"
 #include "engine/input/gamepad.h"
+#include "game/collisions.h"
 #include "game/enemies.h"
 #include "game/shots.h"
 #include "platform/headless.h"
