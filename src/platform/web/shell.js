@@ -145,3 +145,23 @@ Module['preRun'] = (Module['preRun'] || []).concat([function() {
     if (count === 0 && status) status.hidden = true;
   };
 })();
+
+// A pad: browsers report one only once it has been pressed, and SDL takes it from then on. The
+// page says so for a moment, so that the player knows the press was seen.
+(function() {
+  if (typeof window === 'undefined' || typeof document === 'undefined') return;
+  var note = null;
+  var timer = 0;
+  window.addEventListener('gamepadconnected', function() {
+    if (!note) {
+      note = document.createElement('div');
+      note.id = 'gamepad-note';
+      note.setAttribute('role', 'status');
+      note.textContent = 'Gamepad erkannt';
+      document.body.appendChild(note);
+    }
+    note.hidden = false;
+    clearTimeout(timer);
+    timer = setTimeout(function() { note.hidden = true; }, 2500);
+  });
+})();
