@@ -1,5 +1,5 @@
 #pragma once
-// The gamepad in the screens: which device the player used last, the highlight that the pad
+// Departure: the gamepad in the screens: which device the player used last, the highlight that the pad
 // moves between a screen's widgets, and the steps of held directions. PollFrameInput updates
 // it once per frame after the keyboard, mouse and pad polls.
 //

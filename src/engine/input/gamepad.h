@@ -2,6 +2,7 @@
 // The gamepad: the first game controller plugged in (any time: a pad plugged in or pulled
 // out while the game runs is followed), read as one snapshot per poll like the keyboard.
 // Buttons and axes are named after the standard layout every mapped pad is read as.
+// Departure: an input the game was not made for; keyboard and mouse are unchanged beside it.
 //
 //   InitGamepad(mappingFile);   // once, after the display
 //   PollGamepad();              // once per frame, with the keyboard and the mouse
