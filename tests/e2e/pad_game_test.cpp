@@ -130,6 +130,15 @@ TEST(PadGame, EveryScreenPlaysWithThePadAlone) {
   const std::string end = ReadBytes(folder.Path("played.json"));
   EXPECT_EQ(end, ReadBytes(folder.Path("recorded.json")));
   EXPECT_NE(end.find("\"screen\":\"nameentry\""), std::string::npos) << end;
+
+  // As a runner script, the recording's pad input comes back as pad commands.
+  const auto script = test_support::RunSim({"--replay", recording, "--to-script"},
+                                           test_support::ProcessOptions(folder.Path(), folder.Path("script.txt")));
+  ASSERT_EQ(script.exitCode, 0);
+  const std::string converted = ReadBytes(folder.Path("script.txt"));
+  for (const char* command : {"pad axis leftx 20000", "pad down a", "pad up a", "pad down dpup", "pad down start"}) {
+    EXPECT_NE(converted.find(command), std::string::npos) << command << " missing in\n" << converted;
+  }
 }
 
 // Full deflection crosses 1000 pixels in half a second (34 a frame); held for 10 s the ship

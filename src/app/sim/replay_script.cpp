@@ -2,10 +2,38 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 
 #include "base/byte_order.h"
 #include "base/replay_file.h"
+#include "app/sim/sim_script.h"
 #include "platform/platform.h"
+
+namespace {
+
+// The pad commands that take the runner's pad from `was` to `now`.
+void AppendPadChanges(const platform::PadState& was, const platform::PadState& now,
+                      const std::function<void(const std::string&)>& line) {
+  platform::PadState from = was;
+  if (now.connected != was.connected) {
+    line(now.connected ? "pad connect" : "pad disconnect");
+    from = platform::PadState{};   // plugged in or out: at rest
+    if (!now.connected) return;
+  }
+  for (int button = 0; button < platform::kPadButtonCount; ++button) {
+    const uint32_t bit = 1u << button;
+    if ((now.buttons & bit) != (from.buttons & bit)) {
+      line(std::string("pad ") + ((now.buttons & bit) ? "down " : "up ") + PadButtonName(button));
+    }
+  }
+  for (int axis = 0; axis < platform::kPadAxisCount; ++axis) {
+    if (now.axes[axis] != from.axes[axis]) {
+      line(std::string("pad axis ") + PadAxisName(axis) + " " + std::to_string(now.axes[axis]));
+    }
+  }
+}
+
+}  // namespace
 
 std::string ReplayToScript(const std::string& bytes, std::string* error) {
   replay::ReplayReader reader;
@@ -33,6 +61,7 @@ std::string ReplayToScript(const std::string& bytes, std::string* error) {
   uint64_t frame = kFirstFrame;
   bool quit = false;
   bool focus = true;
+  platform::PadState pad;   // the recording's pad reads carry changes only
   std::array<bool, 256> held{};
   uint32_t firstTick = 0, lastTick = 0;
   bool anyTick = false;
@@ -71,6 +100,9 @@ std::string ReplayToScript(const std::string& bytes, std::string* error) {
         } else if (reading.flag == replay::FlagKind::Quit && reading.value && !quit) {
           quit = true;
           line("close");
+        } else if (reading.flag == replay::FlagKind::Pad && reading.value) {
+          AppendPadChanges(pad, reading.pad, line);
+          pad = reading.pad;
         }
         break;
       default: break;

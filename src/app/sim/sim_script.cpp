@@ -170,6 +170,14 @@ std::string ParseCommand(const std::string& text, SimCommand* command) {
 
 }  // namespace
 
+const char* PadButtonName(int button) {
+  return button >= 0 && button < static_cast<int>(std::size(kPadButtonNames)) ? kPadButtonNames[button] : "?";
+}
+
+const char* PadAxisName(int axis) {
+  return axis >= 0 && axis < static_cast<int>(std::size(kPadAxisNames)) ? kPadAxisNames[axis] : "?";
+}
+
 bool ParseSimScript(const std::string& script, std::vector<SimCommand>* commands,
                     std::string* error) {
   std::istringstream lines(script);

@@ -21,6 +21,9 @@ enum class SimCommandKind : uint8_t {
 };
 
 enum SimPadAction : int { kPadConnect, kPadDisconnect, kPadDown, kPadUp, kPadAxis };
+// SDL's names of the pad's buttons and axes, as scripts write them ("a", "dpup", "leftx").
+const char* PadButtonName(int button);
+const char* PadAxisName(int axis);
 
 struct SimCommand {
   uint64_t frame = 0;
