@@ -59,36 +59,10 @@ void PlantFragileGame(const GameFolder& folder) {
 TEST(PadGame, EveryScreenPlaysWithThePadAlone) {
   GameFolder folder;
   PlantFragileGame(folder);
-  PadScript s;
-  // Main menu: plugging in highlights "spielen"; A resumes the planted game (play from about
-  // frame 105, after the loading screen).
-  s.At(3).Line("pad connect").At(6).Tap("a");
-  // A fight: the stick sways, A fires (the enemy before the ship is shot down), then the ship
-  // steers under the next one coming down and is rammed.
-  s.At(130).Line("state play.json");
-  s.At(140);
-  for (int i = 0; i < 40; ++i) {
-    s.Line(std::string("pad axis leftx ") + (i % 2 ? "-20000" : "20000")).Tap("a").Wait(8);
-  }
-  s.Line("pad axis leftx 0");
-  s.At(590).Line("state fought.json");
-  s.At(600).Line("pad axis leftx -32768").At(612).Line("pad axis leftx 0");
-  // Name entry: "vö" with the letter picker (21 up: v, A; 6 up: ö, A), entered with Start.
-  s.At(800).Line("state entry.json").Wait(1).Tap("dpup", 21).Tap("a").Tap("dpup", 6).Tap("a");
-  s.Wait(2).Line("state picked.json").Wait(1).Tap("start");
-  // The table after the game; A leaves it.
-  s.Wait(30).Line("state table.json").Wait(2).Tap("a");
-  // Menu: one down is "optionen". There the music slider is highlighted: right held for 40
-  // frames steps once, then once a frame after 18 frames: 23 steps, 25 -> 48. B goes back.
-  s.Wait(10).Line("state menu.json").Wait(1).Tap("dpdown").Tap("a");
-  s.Wait(8).Line("pad down dpright").Wait(40).Line("pad up dpright");
-  s.Wait(2).Line("state options.json").Wait(2).Tap("b");
-  // Two down is "highscore"; A opens it, B leaves it.
-  s.Wait(8).Tap("dpdown", 2).Tap("a").Wait(8).Line("state highscore.json").Wait(2).Tap("b");
-  // Up from "spielen" wraps to "beenden": A ends the program (and writes the settings).
-  s.Wait(8).Line("state back.json").Wait(1).Tap("dpup").Tap("a");
-  s.Wait(30).Line("state late.json");
-  ASSERT_EQ(folder.Run(s.text(), s.frame() + 100), 0) << folder.Log();
+  // The script that plays every screen, kept beside this test for players and maintainers.
+  const std::string script = ReadBytes(std::string(VARNEX_SOURCE_DIR) + "/tests/e2e/pad/pad_only_game.script");
+  ASSERT_FALSE(script.empty());
+  ASSERT_EQ(folder.Run(script, 1200), 0) << folder.Log();
 
   EXPECT_EQ(ReadState(folder.Path("play.json")).screen, "play");
   const JsonState fought = ReadState(folder.Path("fought.json"));
