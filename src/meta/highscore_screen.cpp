@@ -12,7 +12,6 @@
 #include "engine/gfx/sprite3d.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/keyboard.h"
-#include "shell/pad_input.h"
 #include "meta/highscore_table.h"
 
 namespace {
