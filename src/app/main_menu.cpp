@@ -6,7 +6,8 @@
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
 #include "shell/screen.h"
-#include "app/replay_session.h"
+#include "app/game_recording.h"
+#include "app/recorded_part.h"
 #include "app/version.h"
 #include "shell/widgets.h"
 #include "base/system.h"
@@ -64,13 +65,6 @@ bool PlayAndFollow() {
 }
 
 }  // namespace
-
-GameEnd PlayRecordedPart() {
-  const GameEnd end = PlayGame();
-  NoteRoundPlayed(Game().Score, Game().RoundClock);
-  if (end == GameEnd::Lost) EnterLostGame();
-  return end;
-}
 
 void RunMainMenu() {
   MenuState menu;
