@@ -53,7 +53,7 @@ void ReleaseProgramMemory() {
   ClearCatalogue();
   Game() = GameState{};
   Backdrop() = BackdropState{};
-  LastRound() = RoundRecord{};
+  SetLastRound(RoundRecord{});
 }
 
 void EndProgram(int exitCode) {
@@ -102,7 +102,7 @@ void ShutDownEngine() {
 void PrepareGame() {
   Game() = GameState{};
   Backdrop() = BackdropState{};
-  LastRound() = RoundRecord{};
+  SetLastRound(RoundRecord{});
   // Memory, lists, texts, files and preferences need no initialisation on this platform.
   InitComponentLibrary();
   InitImageLibrary();
