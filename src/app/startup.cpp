@@ -116,7 +116,7 @@ void PrepareGame() {
   OpenGameScreen(1024, 768, "Varnex");
   PollFrameInput();
 
-  Catalogue& a = Assets();
+  const Catalogue& a = Assets();
   ClearCatalogue();
   CreateSplashPicture();
   BeginDrawing(ScreenDrawTarget());

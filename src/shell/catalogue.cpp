@@ -98,7 +98,16 @@ std::vector<GlyphFile> GlyphFiles() {
 
 }  // namespace
 
-Catalogue& Assets() { return State().assets; }
+const Catalogue& Assets() { return State().assets; }
+
+void UseCatalogue(const Catalogue& catalogue) { State().assets = catalogue; }
+
+void ApplyMusicVolume(int volume) {
+  Catalogue& a = State().assets;
+  if (volume == a.MusicVolumeApplied) return;
+  SetSoundVolume(a.BackgroundMusic, volume, a.MusicInstance);
+  a.MusicVolumeApplied = volume;
+}
 
 const std::vector<CatalogueRecord>& CatalogueRecords() { return State().records; }
 
