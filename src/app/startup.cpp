@@ -53,7 +53,7 @@ void ReleaseProgramMemory() {
   ClearCatalogue();
   Game() = GameState{};
   Backdrop() = BackdropState{};
-  LastRound() = RoundRecord{};
+  SetLastRound(RoundRecord{});
 }
 
 void EndProgram(int exitCode) {
@@ -102,7 +102,7 @@ void ShutDownEngine() {
 void PrepareGame() {
   Game() = GameState{};
   Backdrop() = BackdropState{};
-  LastRound() = RoundRecord{};
+  SetLastRound(RoundRecord{});
   // Memory, lists, texts, files and preferences need no initialisation on this platform.
   InitComponentLibrary();
   InitImageLibrary();
@@ -116,7 +116,7 @@ void PrepareGame() {
   OpenGameScreen(1024, 768, "Varnex");
   PollFrameInput();
 
-  Catalogue& a = Assets();
+  const Catalogue& a = Assets();
   ClearCatalogue();
   CreateSplashPicture();
   BeginDrawing(ScreenDrawTarget());

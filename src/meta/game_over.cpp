@@ -64,14 +64,14 @@ void ShowNotSaved(const std::string& name) {
 bool ScoreQualifies(int score) { return Highscores()[kHighscoreRows - 1].score < score; }
 
 void EnterLostGame() {
-  RoundRecord& game = LastRound();
+  const RoundRecord& game = LastRound();
   PauseMilliseconds(2000);
   LoadHighscoreTable(kHighscorePath);
   if (ScoreQualifies(game.Score)) {
-    game.PlayerName.clear();
-    game.PlayerName = AskForName();
+    NoteNameEntered("", game.RoundClock);
+    const std::string name = AskForName();
     // The play time counts pauses, the wait above and the name entry.
-    game.RoundClock = SystemTickCount() - game.RoundClock;
+    NoteNameEntered(name, SystemTickCount() - game.RoundClock);
     // Departure: a table that could not be written is told before it is shown without the row.
     if (InsertHighscore(kHighscorePath, game.PlayerName, game.Score, TextFromNumber(game.RoundClock)) == 0) {
       ShowNotSaved(UpperCaseText(game.PlayerName));

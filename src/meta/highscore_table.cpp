@@ -36,7 +36,12 @@ std::string NextLine(std::string_view bytes, size_t* pos) {
 
 }  // namespace
 
-HighscoreTable& Highscores() { return State().table; }
+const HighscoreTable& Highscores() { return State().table; }
+
+void SetHighscoreRow(int row, const HighscoreEntry& entry) {
+  HighscoreTable& table = State().table;
+  if (row >= 0 && static_cast<size_t>(row) < table.size()) table[static_cast<size_t>(row)] = entry;
+}
 
 void CreateHighscoreTable() { State().table = HighscoreTable{}; }
 
