@@ -7,6 +7,10 @@
 void FinishLostGame();
 // FinishLostGame up to the highscore screen: what a replay of a lost game holds.
 void EnterLostGame();
+// Departure: the name entry cut short where no screen may be shown any more (the display is
+// gone): the score goes into the table under the name typed so far, as a quit request puts
+// it. 1 when the table was written; 0 when no name entry was waiting or the write failed.
+int EnterTypedNameNow();
 // The table row (0..10) that the last game's name entry put it in, or -1.
 int EnteredHighscoreRow();
 
