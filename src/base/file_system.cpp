@@ -128,6 +128,8 @@ void RemoveStaleReplacements(std::string_view fileName) {
   for (int64_t writer : StaleReplacementWriters(fileName)) DeleteFileByName(ReplacementFileNameOf(fileName, writer));
 }
 
+// Departure: a player's file is never rewritten in place; the new bytes go to a file beside it
+// that CommitReplacementFile renames over it, so a crash leaves the old file or the new one.
 int WriteReplacementFile(std::string_view fileName, std::string_view bytes) {
   const std::string replacement = ReplacementFileName(fileName);
   RemoveStaleReplacements(fileName);

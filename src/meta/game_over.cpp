@@ -114,8 +114,3 @@ int EnteredHighscoreRow() {
   }
   return -1;
 }
-
-void FinishLostGame() {
-  EnterLostGame();
-  HighscoreScreen(1);
-}
