@@ -24,6 +24,7 @@ LockState& State() {
 
 }  // namespace
 
+// Departure: a second copy of the game may run on the same folder; their writes take turns.
 DataFolderLock::DataFolderLock() {
   LockState& state = State();
   if (state.depth++ > 0) return;

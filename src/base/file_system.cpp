@@ -94,6 +94,8 @@ std::string ReplacementFileNameOf(std::string_view fileName, int64_t writer) {
 }
 
 std::string ReplacementFileName(std::string_view fileName) {
+  // Departure: the process number is part of the name, so two copies of the game on one folder
+  // never write into each other's replacement.
   return ReplacementFileNameOf(fileName, os_file::ProcessId());
 }
 

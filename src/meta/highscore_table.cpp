@@ -97,7 +97,7 @@ void LoadHighscoreTable(const std::string& path) {
 
 int InsertHighscore(const std::string& path, const std::string& name, int32_t score,
                     const std::string& playTime) {
-  // Read, insert and write under one lock: another copy of the game ending at the same moment
+  // Departure: read, insert and write under one lock: another copy of the game ending at the same moment
   // inserts into the table this one wrote, never into the one both read before.
   const DataFolderLock lock;
   LoadHighscoreTable(path);

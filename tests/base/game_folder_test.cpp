@@ -101,9 +101,9 @@ TEST_F(GameFolderTest, InstalledCopySeedsTheUserFolderOnce) {
   EXPECT_EQ(ReadRaw(user_ + "/Optionen.ini"), "[Sound]\r\nMusik=40\r\n");
   EXPECT_EQ(fs::status(folder_ / "home/.local").permissions() & fs::perms::all, fs::perms::owner_all);
   // The player's own settings survive the next start.
-  WriteRaw(user_ + "/Optionen.ini", "mine");
+  WriteRaw(user_ + "/Optionen.ini", "[Sound]\r\nMusik = 12\r\n");
   ASSERT_TRUE(game_folder::Use(Installed()));
-  EXPECT_EQ(ReadRaw(user_ + "/Optionen.ini"), "mine");
+  EXPECT_EQ(ReadRaw(user_ + "/Optionen.ini"), "[Sound]\r\nMusik = 12\r\n");
   // A user folder that cannot be made is reported; the game then runs without its files.
   WriteRaw("blocked", "");
   EXPECT_FALSE(game_folder::Use(game_folder::DecideLayout("elsewhere", install_, (folder_ / "blocked/varnex").string())));

@@ -68,7 +68,8 @@ TEST_F(PlayerFileTest, LinkPlantedUnderTheReplacementNameIsNeverWrittenThrough) 
   EXPECT_EQ(ReadRaw("victim.txt"), "keep me");
   EXPECT_FALSE(fs::is_symlink("Highscore.dat"));
   EXPECT_EQ(ReadRaw("Highscore.dat"), "new table");
-  EXPECT_FALSE(fs::exists(fs::symlink_status("Highscore.dat.new")));
+  // The name older versions wrote to is no replacement of this one's: its link is left alone.
+  EXPECT_TRUE(fs::is_symlink("Highscore.dat.new"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(test_support::OwnReplacement("Highscore.dat"))));
 }
 
