@@ -27,7 +27,7 @@
 #include "game/game_state.h"
 #include "meta/highscore_table.h"
 #include "meta/highscore_screen.h"
-#include "game/saved_game.h"
+#include "game/saved_game_screens.h"
 #include "shell/settings.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "game/saved_game.h"
+#include "game/saved_game_format.h"
 #include "kill_points.h"
 #include "meta/highscore_table.h"
 #include "shell/settings.h"
@@ -187,7 +187,7 @@ TEST_F(CrashSafety, SavedGameAfterEscape) {
     if (saveThere) {
       // The game's own reader takes the surviving save whole.
       SavedGame decoded;
-      EXPECT_EQ(DecodeSavedGame(XorAll(save, kFileMask), &decoded), 1);
+      EXPECT_TRUE(DecodeSavedGame(XorAll(save, kFileMask), &decoded));
     }
     const bool complete = saveThere && icon.size() >= 4 && icon.substr(icon.size() - 4) == LittleEndianBytes(Crc(save));
     EXPECT_EQ(complete, survivors_ == after_);
