@@ -28,6 +28,7 @@
 #include "meta/highscore_table.h"
 #include "meta/highscore_screen.h"
 #include "game/saved_game_screens.h"
+#include "meta/game_over.h"
 #include "shell/settings.h"
 
 namespace {
@@ -63,9 +64,9 @@ void EndProgram(int exitCode) {
 }
 
 void SaveOnDisplayLost() {
-  const std::string screen = CurrentScreen();
-  // Only where the game state is whole: during play, its pause and its saving screen.
-  if (screen == "play" || screen == "pause" || screen == "saving") SaveGameWithoutDisplay();
+  if (LiveGameOnlyInMemory()) SaveGameWithoutDisplay();
+  // Departure: a score waiting in the name entry goes into the table under the name typed so far.
+  EnterTypedNameNow();
   // Departure: the settings are written on this end too.
   SaveSettings();
 }

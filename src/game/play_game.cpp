@@ -47,7 +47,9 @@ bool RunPause() {
 // The display lost the focus or the program was asked to end: the game is saved quietly and
 // play ends. A save that fails ends nothing: the game waits in its pause instead.
 void SaveQuietlyAndEnd(PlayLoop& loop, GameEnd end) {
-  if (SaveGame(SaveMode::Quiet) == SaveResult::Written) {
+  // Departure: when another copy's game holds the folder's one save, waiting cannot help: play
+  // ends as asked, and the save said that this game was not saved.
+  if (SaveGame(SaveMode::Quiet) != SaveResult::Failed) {
     loop.end = end;
     loop.ended = true;
     return;

@@ -1,5 +1,6 @@
 #include "meta/highscore_table.h"
 
+#include "base/data_folder_lock.h"
 #include "base/file_system.h"
 #include "base/sort.h"
 #include "base/text.h"
@@ -56,6 +57,7 @@ std::string ScrambleText(std::string_view text, std::string_view key) {
 }
 
 int ScrambleFileInPlace(const std::string& path) {
+  const DataFolderLock lock;
   if (FileSizeByName(path) <= 0) return 0;
   std::string bytes;
   if (!ReadWholeFile(path, &bytes, kHighscoreReadLimit) || bytes.empty()) return 0;
@@ -100,6 +102,9 @@ void LoadHighscoreTable(const std::string& path) {
 
 int InsertHighscore(const std::string& path, const std::string& name, int32_t score,
                     const std::string& playTime) {
+  // Departure: read, insert and write under one lock: another copy of the game ending at the same moment
+  // inserts into the table this one wrote, never into the one both read before.
+  const DataFolderLock lock;
   LoadHighscoreTable(path);
   HighscoreTable& table = State().table;
   table[kHighscoreSpareRow] = HighscoreEntry{score, name, playTime};

@@ -24,3 +24,9 @@ add_test(NAME varnex_xvfb_replay
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_replay.sh $<TARGET_FILE:varnex> $<TARGET_FILE:varnex-sim> ${VARNEX_GAME_DIR})
 set_tests_properties(varnex_xvfb_replay PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
                      ENVIRONMENT "${VARNEX_SDL_ASAN}")
+
+# The real game loses its X server in every screen: the lost-display exit code, nothing lost.
+add_test(NAME varnex_xvfb_display_loss
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_display_loss.sh $<TARGET_FILE:varnex> ${VARNEX_GAME_DIR} 16)
+set_tests_properties(varnex_xvfb_display_loss PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400
+                     ENVIRONMENT "${VARNEX_SDL_ASAN}")
