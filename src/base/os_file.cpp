@@ -1,9 +1,12 @@
 #include "base/os_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "base/game_folder.h"
@@ -144,6 +147,35 @@ std::vector<std::string> FilesInFolder(std::string_view name) {
   }
   ::closedir(folder);
   return names;
+}
+
+}  // namespace os_file
+
+namespace os_file {
+
+int64_t FreeBytesBeside(std::string_view name) {
+  std::string path = NativePath(name);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  struct statvfs info;
+  if (path.empty() || ::statvfs(folder.c_str(), &info) != 0) return -1;
+  const unsigned long long unit = info.f_frsize ? info.f_frsize : info.f_bsize;
+  const unsigned long long bytes = static_cast<unsigned long long>(info.f_bavail) * unit;
+  return bytes > static_cast<unsigned long long>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
+}
+
+bool Rename(std::string_view from, std::string_view to) {
+  const std::string source = NativePath(from);
+  const std::string target = NativePath(to);
+  return !source.empty() && !target.empty() && std::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool TryLock(int fd) {
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 }  // namespace os_file

@@ -49,3 +49,17 @@ bool MakeFolder(std::string_view name);
 std::vector<std::string> FilesInFolder(std::string_view name);
 
 }  // namespace os_file
+
+namespace os_file {
+
+// Bytes an unprivileged write may still take on the file system holding the name's folder;
+// -1 when the system cannot tell.
+int64_t FreeBytesBeside(std::string_view name);
+// Renames in one step, replacing whatever the target name holds (a link is replaced, not
+// followed). false when the system refused.
+bool Rename(std::string_view from, std::string_view to);
+// An advisory lock on the whole file, taken without waiting; it lasts until the descriptor is
+// closed. false when another descriptor holds it.
+bool TryLock(int fd);
+
+}  // namespace os_file

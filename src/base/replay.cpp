@@ -16,12 +16,15 @@ enum class Mode : uint8_t { Live, Recording, Playing };
 
 struct SeamState {
   Mode mode = Mode::Live;
-  uint64_t frames = 0;
+  uint64_t frames = 0;       // since the recording or playback began
+  uint64_t startFrame = 0;   // the run's frame number at that moment
+  uint64_t liveFrames = 0;   // the run's frame number while nothing is recorded or played
   std::array<uint8_t, 256> keys{};   // the last keyboard read, to record only its changes
   // Recording
   std::optional<ReplayWriter> writer;
   ChecksumFunction checksum;
   PieceFunction piece;
+  RoomFunction room;
   // Playback
   ReplayReader reader;
   PlaybackOptions options;
@@ -59,7 +62,7 @@ const char* KindName(Kind kind) {
   return "?";
 }
 
-std::string At() { return " at frame " + std::to_string(Seam().frames); }
+std::string At() { return " at frame " + std::to_string(FrameNumber()); }
 
 // The next recorded reading, which must be of this kind.
 Reading Expect(Kind kind) {
@@ -112,7 +115,8 @@ void AfterFrame() {
     }
   }
   if (s.mode == Mode::Recording && s.frames % kPieceFrames == 0 && s.piece) {
-    s.piece(s.writer->TakeBytes());
+    const PieceFunction piece = s.piece;   // a copy: it may end the recording
+    piece(s.writer->TakeBytes());
   }
 }
 
@@ -152,6 +156,7 @@ void PumpEvents() {
   } else if (s.mode == Mode::Recording) {
     s.writer->Pump();
   } else {
+    ++s.liveFrames;
     return;
   }
   AfterFrame();
@@ -242,15 +247,23 @@ std::vector<platform::MouseEvent> TakeMouseEvents() {
   return events;
 }
 
-void StartRecording(const Header& header, ChecksumFunction checksum, PieceFunction piece) {
+void StartRecording(const Header& header, ChecksumFunction checksum, PieceFunction piece,
+                    RoomFunction room) {
   SeamState& s = Seam();
   s.mode = Mode::Recording;
   s.frames = 0;
+  s.startFrame = s.liveFrames;
   s.keys.fill(0);
-  s.writer.emplace(header);
+  Header numbered = header;
+  numbered.startFrame = s.startFrame;
+  s.writer.emplace(numbered);
   s.checksum = std::move(checksum);
   s.piece = std::move(piece);
-  if (s.piece) s.piece(s.writer->TakeBytes());
+  s.room = std::move(room);
+  if (s.piece) {
+    const PieceFunction first = s.piece;   // a copy: it may end the recording
+    first(s.writer->TakeBytes());
+  }
 }
 
 bool Recording() { return Seam().mode == Mode::Recording; }
@@ -268,9 +281,18 @@ void AbandonRecording() {
   SeamState& s = Seam();
   if (s.mode != Mode::Recording) return;
   s.mode = Mode::Live;
+  s.liveFrames = s.startFrame + s.frames;
   s.writer.reset();
   s.checksum = nullptr;
   s.piece = nullptr;
+  s.room = nullptr;
+}
+
+void MakeRoomForPlayerFiles() {
+  SeamState& s = Seam();
+  if (s.mode != Mode::Recording || !s.room) return;
+  const RoomFunction room = s.room;   // a copy: it may end the recording
+  room();
 }
 
 bool StartPlayback(std::string_view bytes, PlaybackOptions options, std::string* error) {
@@ -281,6 +303,7 @@ bool StartPlayback(std::string_view bytes, PlaybackOptions options, std::string*
   }
   s.mode = Mode::Playing;
   s.frames = 0;
+  s.startFrame = s.reader.header().startFrame;
   s.keys.fill(0);
   s.options = std::move(options);
   s.stopped = false;
@@ -304,9 +327,15 @@ bool TakePlaybackEnd(std::string* endState, std::string* why) {
   }
   *endState = reading.text;
   s.mode = Mode::Live;
+  s.liveFrames = s.startFrame + s.frames;
   return true;
 }
 
 uint64_t FramesSinceStart() { return Seam().frames; }
+
+uint64_t FrameNumber() {
+  const SeamState& s = Seam();
+  return s.mode == Mode::Live ? s.liveFrames : s.startFrame + s.frames;
+}
 
 }  // namespace replay

@@ -3,6 +3,8 @@
 // that holds what it started from. The format on its own, apart from any I/O.
 //
 //   "VXRP" u8 version | string program version | varint n, n x (string name, string bytes)
+//   (the entry "start frame", 8 bytes, holds the frame number of the run at the recording's
+//   start; a recording without it started at frame 0)
 //   then readings, each one tag byte (kind << 5 | small payload) and its data:
 //     Pump        a frame boundary (the game pumped the window system's events)
 //     Tick        the clock read: its change since the last reading, mod 2^32
@@ -49,9 +51,13 @@ struct StartEntry {
   std::string bytes;
 };
 
+inline constexpr const char* kStartFrameEntry = "start frame";
+
 struct Header {
   std::string programVersion;
-  std::vector<StartEntry> start;
+  // The run's frame number when the recording began: a replay numbers its frames as the run did.
+  uint64_t startFrame = 0;
+  std::vector<StartEntry> start;   // without the start frame's entry
   // The entry with that name, or nullptr.
   const StartEntry* Find(std::string_view name) const;
 };

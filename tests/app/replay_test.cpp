@@ -219,6 +219,112 @@ TEST_F(Replay, TheFolderJoinsPiecesAndKeepsTheNewestGames) {
   EXPECT_EQ(names.back(), "highscore-row02-2019-01-01_00-00-00-400.vxr");
 }
 
+// The same moment has the same frame number in a run and in its replay: `state` and `shot` at
+// frame N give the same picture and state in both, and the end state counts as the run did. A
+// recording without its start frame (an earlier version's) keeps counting from its start.
+TEST_F(Replay, FrameNumbersMeanTheSameInTheRunAndItsReplay) {
+  // A second run of the same game, looking at frame 350 and at the end.
+  fs::remove(replay_);
+  fs::remove(Data("Save.dat"));
+  fs::remove(Data("VarnexIcon.png"));
+  const std::string script = std::string(kPlayAndLeave).replace(std::string(kPlayAndLeave).find("@700 quit"), 9,
+                                                                "@350 state " + scratch_.File("run350.json") + "\n@350 shot " +
+                                                                    scratch_.File("run350.png") + "\n@700 quit");
+  WriteBytes(folder_.File("look.script"), script);
+  ASSERT_EQ(test_support::RunSim({"--dir", folder_.path(), "--seed", "11", "--script", folder_.File("look.script")},
+                                 test_support::ProcessOptions(folder_.path(), scratch_.File("run.log")))
+                .exitCode,
+            0);
+  for (const auto& entry : fs::directory_iterator(Data("Replays"))) replay_ = entry.path().string();
+  WriteBytes(scratch_.File("replay.script"), "@350 state " + scratch_.File("replay350.json") + "\n@350 shot " +
+                                                 scratch_.File("replay350.png") + "\n");
+  EXPECT_EQ(Play(replay_, {"--script", scratch_.File("replay.script"), "--end-state", scratch_.File("played.json")}).exitCode, 0);
+  EXPECT_EQ(Play(replay_, {"--recorded-end", scratch_.File("recorded.json")}).exitCode, 0);
+  const std::string run = ReadBytes(scratch_.File("run350.json"));
+  EXPECT_NE(run.find("\"frame\":350"), std::string::npos) << run;
+  EXPECT_EQ(ReadBytes(scratch_.File("replay350.json")), run);
+  EXPECT_EQ(ReadBytes(scratch_.File("replay350.png")), ReadBytes(scratch_.File("run350.png")));
+  // The game was left with Escape at frame 400: the end comes after it, on the run's count.
+  const std::string end = ReadBytes(scratch_.File("recorded.json"));
+  EXPECT_EQ(ReadBytes(scratch_.File("played.json")), end);
+  const size_t frameAt = end.find("\"frame\":");
+  ASSERT_NE(frameAt, std::string::npos) << end;
+  EXPECT_GT(std::stoul(end.substr(frameAt + 8)), 400u) << end;
+
+  // The same recording without its start frame: counted from the click, as before.
+  const std::string recorded = ReadBytes(replay_);
+  replay::ReplayReader source;
+  ASSERT_TRUE(source.Open(recorded));
+  const uint64_t start = source.header().startFrame;
+  ASSERT_GT(start, 0u);
+  ASSERT_LT(start, 350u);
+  replay::Header header = source.header();
+  header.startFrame = 0;
+  replay::ReplayWriter again(header);   // reading by reading: the End seals the new header
+  replay::Reading reading;
+  while (source.Next(&reading)) {
+    switch (reading.kind) {
+      case replay::Kind::Pump: again.Pump(); break;
+      case replay::Kind::Tick: again.Tick(reading.tick); break;
+      case replay::Kind::Keys: again.Keys(reading.changedKeys.data(), reading.changedKeys.size()); break;
+      case replay::Kind::Mouse: again.Mouse(reading.mouse); break;
+      case replay::Kind::KeyText: again.KeyText(reading.text); break;
+      case replay::Kind::Flag: again.Flag(reading.flag, reading.value); break;
+      case replay::Kind::Checksum: again.Checksum(reading.checksum); break;
+      case replay::Kind::End: {
+        // An earlier version's end state counts from the click too.
+        std::string text = reading.text;
+        const size_t at = text.find("\"frame\":") + 8;
+        const size_t digits = text.find_first_not_of("0123456789", at);
+        text.replace(at, digits - at, std::to_string(std::stoull(text.substr(at, digits - at)) - start));
+        again.End(text);
+        break;
+      }
+    }
+  }
+  WriteBytes(scratch_.File("old.vxr"), again.TakeBytes());
+  const std::string at = std::to_string(350 - start);
+  WriteBytes(scratch_.File("old.script"), "@" + at + " state " + scratch_.File("old.json") + "\n");
+  EXPECT_EQ(Play(scratch_.File("old.vxr"), {"--script", scratch_.File("old.script")}).exitCode, 0);
+  std::string expected = run;
+  expected.replace(expected.find("\"frame\":350"), 11, "\"frame\":" + at);
+  EXPECT_EQ(ReadBytes(scratch_.File("old.json")), expected);
+}
+
+// One journal per game: a run ended in the middle of a long game leaves one file, not a piece
+// per five seconds; the next game turns it, a torn last append dropped, into a recording that
+// plays as far as it goes.
+TEST_F(Replay, AGameKeepsOneJournalAndACrashLeavesARecording) {
+  fs::remove_all(Data("Replays"));
+  // Left lying in the pause for 3,000 frames, then the run ends without the game's end.
+  WriteBytes(folder_.File("long.script"), "@5 move 0 -60\n@6 press left\n@7 release left\n@200 key 25 down\n@202 key 25 up\n");
+  ASSERT_EQ(test_support::RunSim({"--dir", folder_.path(), "--seed", "11", "--max-frames", "3200", "--script", folder_.File("long.script")},
+                                 test_support::ProcessOptions(folder_.path(), scratch_.File("long.log")))
+                .exitCode,
+            0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Data("Replays"))) names.push_back(entry.path().filename().string());
+  ASSERT_EQ(names.size(), 1u) << "one file per game, not one per 300 frames";
+  EXPECT_EQ(names[0], "game-00000001.vxr.journal");
+  // The crash came in the middle of an append: its torn end is dropped.
+  const std::string journal = Data("Replays/" + names[0]);
+  fs::resize_file(journal, fs::file_size(journal) - 3);
+  WriteBytes(folder_.File("next.script"), "@5 move 0 -60\n@6 press left\n@7 release left\n@100 quit\n");
+  ASSERT_EQ(test_support::RunSim({"--dir", folder_.path(), "--script", folder_.File("next.script")},
+                                 test_support::ProcessOptions(folder_.path(), scratch_.File("next.log")))
+                .exitCode,
+            0);
+  EXPECT_FALSE(fs::exists(journal));
+  const std::string joined = ReadBytes(Data("Replays/game-00000001.vxr"));
+  uint64_t frames = 0;
+  bool finished = true;
+  EXPECT_EQ(replay::CheckReplay(joined, &frames, &finished), "");
+  EXPECT_FALSE(finished);
+  EXPECT_GT(frames, 2700u);
+  const auto played = Play(Data("Replays/game-00000001.vxr"));
+  EXPECT_NE(played.output.find("cut short"), std::string::npos) << played.output;
+}
+
 // A lost game whose score enters the table: its replay is kept under its row and score, and
 // plays to the recorded end of the name entry.
 TEST(HighscoreReplay, IsNamedAfterItsRowAndScoreAndPlaysToTheNameEntrysEnd) {

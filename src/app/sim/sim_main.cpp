@@ -260,9 +260,9 @@ void OnPump(uint64_t frame) {
   SimRun& run = Run();
   CheckTimeBound();
   if (!run.options.replayPath.empty()) {
-    // A replay's script counts the recording's frames, as its end state does; nothing runs
-    // during the start-up before it.
-    if (replay::PlayingBack()) RunDueCommands(replay::FramesSinceStart());
+    // A replay's script counts frames as the recorded run did, as its end state does; nothing
+    // runs during the start-up before it.
+    if (replay::PlayingBack()) RunDueCommands(replay::FrameNumber());
     return;
   }
   RunDueCommands(frame);
@@ -279,7 +279,7 @@ void OnFrame(uint64_t frame) {
   if (run.options.maxFrames == 0 || frame < run.options.maxFrames) return;
   // A command scheduled for the last frame (a final shot or state) still runs.
   if (run.options.replayPath.empty()) RunDueCommands(frame);
-  else if (replay::PlayingBack()) RunDueCommands(replay::FramesSinceStart());
+  else if (replay::PlayingBack()) RunDueCommands(replay::FrameNumber());
   std::fflush(nullptr);
   std::exit(0);
 }
