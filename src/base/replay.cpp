@@ -16,9 +16,9 @@ enum class Mode : uint8_t { Live, Recording, Playing };
 
 struct SeamState {
   Mode mode = Mode::Live;
-  uint64_t frames = 0;       // since the recording or playback began
-  uint64_t startFrame = 0;   // the run's frame number at that moment
-  uint64_t liveFrames = 0;   // the run's frame number while nothing is recorded or played
+  uint64_t frames = 0;       // pumps since the recording or playback began
+  uint64_t elapsed = 0;      // the run's frames: presented or waited for
+  bool countPumps = false;   // playing a recording without its start frame
   std::array<uint8_t, 256> keys{};   // the last keyboard read, to record only its changes
   // Recording
   std::optional<ReplayWriter> writer;
@@ -28,6 +28,7 @@ struct SeamState {
   // Playback
   ReplayReader reader;
   PlaybackOptions options;
+  std::function<void()> readHook;
   bool stopped = false;
   uint32_t firstRecordedTick = 0;
   uint32_t firstRealTick = 0;
@@ -156,7 +157,6 @@ void PumpEvents() {
   } else if (s.mode == Mode::Recording) {
     s.writer->Pump();
   } else {
-    ++s.liveFrames;
     return;
   }
   AfterFrame();
@@ -194,6 +194,7 @@ void ForgetQuitRequest() {
 bool ReadKeyboardState(uint8_t keys[256]) {
   SeamState& s = Seam();
   if (s.mode == Mode::Playing) {
+    if (s.readHook) s.readHook();
     Reading reading;
     if (!s.reader.Next(&reading)) Expect(Kind::Keys);   // ends playback with the reason
     if (reading.kind == Kind::Flag && reading.flag == FlagKind::KeyboardRead) return false;
@@ -236,7 +237,10 @@ std::string KeyText(int scancode) {
 
 std::vector<platform::MouseEvent> TakeMouseEvents() {
   SeamState& s = Seam();
-  if (s.mode == Mode::Playing) return Expect(Kind::Mouse).mouse;
+  if (s.mode == Mode::Playing) {
+    if (s.readHook) s.readHook();
+    return Expect(Kind::Mouse).mouse;
+  }
   std::vector<platform::MouseEvent> events = platform::TakeMouseEvents();
   if (s.mode == Mode::Recording) {
     // A flood beyond the format's bound would overflow the engine's buffer anyway; only the
@@ -252,10 +256,9 @@ void StartRecording(const Header& header, ChecksumFunction checksum, PieceFuncti
   SeamState& s = Seam();
   s.mode = Mode::Recording;
   s.frames = 0;
-  s.startFrame = s.liveFrames;
   s.keys.fill(0);
   Header numbered = header;
-  numbered.startFrame = s.startFrame;
+  numbered.startFrame = s.elapsed;
   s.writer.emplace(numbered);
   s.checksum = std::move(checksum);
   s.piece = std::move(piece);
@@ -281,7 +284,6 @@ void AbandonRecording() {
   SeamState& s = Seam();
   if (s.mode != Mode::Recording) return;
   s.mode = Mode::Live;
-  s.liveFrames = s.startFrame + s.frames;
   s.writer.reset();
   s.checksum = nullptr;
   s.piece = nullptr;
@@ -303,13 +305,17 @@ bool StartPlayback(std::string_view bytes, PlaybackOptions options, std::string*
   }
   s.mode = Mode::Playing;
   s.frames = 0;
-  s.startFrame = s.reader.header().startFrame;
+  // From here on the frames are counted as the recorded run counted them.
+  s.countPumps = !s.reader.header().startFrame.has_value();
+  s.elapsed = s.reader.header().startFrame.value_or(0);
   s.keys.fill(0);
   s.options = std::move(options);
   s.stopped = false;
   s.clockAnchored = false;
   return true;
 }
+
+void SetPlaybackReadHook(std::function<void()> hook) { Seam().readHook = std::move(hook); }
 
 bool PlayingBack() { return Seam().mode == Mode::Playing; }
 
@@ -327,15 +333,16 @@ bool TakePlaybackEnd(std::string* endState, std::string* why) {
   }
   *endState = reading.text;
   s.mode = Mode::Live;
-  s.liveFrames = s.startFrame + s.frames;
   return true;
 }
 
 uint64_t FramesSinceStart() { return Seam().frames; }
 
+void FrameElapsed() { ++Seam().elapsed; }
+
 uint64_t FrameNumber() {
   const SeamState& s = Seam();
-  return s.mode == Mode::Live ? s.liveFrames : s.startFrame + s.frames;
+  return s.mode == Mode::Playing && s.countPumps ? s.frames : s.elapsed;
 }
 
 }  // namespace replay

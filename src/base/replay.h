@@ -62,6 +62,9 @@ struct PlaybackOptions {
   // the process.
   std::function<void(const std::string& why, bool diverged)> stop;
 };
+// Called in a playback where the game reads the keyboard or the mouse, as the live platform's
+// input hooks are (the headless runner's scripts run there, at the same points as in the run).
+void SetPlaybackReadHook(std::function<void()> hook);
 // Plays back the readings of `bytes` (an opened reader's file); the bytes must outlive playback.
 // false (with *error) when the file cannot be opened.
 bool StartPlayback(std::string_view bytes, PlaybackOptions options, std::string* error);
@@ -71,8 +74,12 @@ bool PlayingBack();
 bool TakePlaybackEnd(std::string* endState, std::string* why);
 // Frames (pumps) since recording or playback began.
 uint64_t FramesSinceStart();
-// The run's frame number: frames since the program began, and in a playback the number the
-// recorded run had (a recording without its start frame counts from its start).
+// The engine calls this for every frame that passes, presented or waited for: the run's count
+// of frames, which a recording keeps its start at.
+void FrameElapsed();
+// The run's frame number: frames elapsed since the program began; in a playback the number the
+// recorded run had at the same moment (a recording without its start frame: pumps since its
+// start, as earlier versions counted).
 uint64_t FrameNumber();
 
 }  // namespace replay

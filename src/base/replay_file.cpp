@@ -33,11 +33,12 @@ ReplayWriter::ReplayWriter(const Header& header) {
   Varint(header.programVersion.size());
   Bytes(header.programVersion);
   // An entry, not a field: programs that know no start frame still read the file.
+  const uint64_t first = header.startFrame.value_or(0);
   uint8_t frame[8];
-  WriteLe32(frame, static_cast<uint32_t>(header.startFrame));
-  WriteLe32(frame + 4, static_cast<uint32_t>(header.startFrame >> 32));
+  WriteLe32(frame, static_cast<uint32_t>(first));
+  WriteLe32(frame + 4, static_cast<uint32_t>(first >> 32));
   std::vector<StartEntry> start = header.start;
-  if (header.startFrame != 0) start.push_back({kStartFrameEntry, std::string(reinterpret_cast<const char*>(frame), sizeof frame)});
+  if (header.startFrame) start.push_back({kStartFrameEntry, std::string(reinterpret_cast<const char*>(frame), sizeof frame)});
   Varint(start.size());
   for (const StartEntry& entry : start) {
     Varint(entry.name.size());

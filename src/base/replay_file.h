@@ -4,7 +4,7 @@
 //
 //   "VXRP" u8 version | string program version | varint n, n x (string name, string bytes)
 //   (the entry "start frame", 8 bytes, holds the frame number of the run at the recording's
-//   start; a recording without it started at frame 0)
+//   start; a recording without it counts its frames from its start)
 //   then readings, each one tag byte (kind << 5 | small payload) and its data:
 //     Pump        a frame boundary (the game pumped the window system's events)
 //     Tick        the clock read: its change since the last reading, mod 2^32
@@ -23,6 +23,7 @@
 //   std::string bytes = writer.TakeBytes();           // the bytes since the last take
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,8 @@ inline constexpr const char* kStartFrameEntry = "start frame";
 struct Header {
   std::string programVersion;
   // The run's frame number when the recording began: a replay numbers its frames as the run did.
-  uint64_t startFrame = 0;
+  // Earlier versions stored none.
+  std::optional<uint64_t> startFrame;
   std::vector<StartEntry> start;   // without the start frame's entry
   // The entry with that name, or nullptr.
   const StartEntry* Find(std::string_view name) const;

@@ -94,13 +94,13 @@ class NearlyFullData {
   std::string error_;
 };
 
-struct Run {
+struct GameRun {
   int exitCode = -1;
   std::string log;
   long peakKiB = 0;   // the largest resident size of any child so far
 };
 
-Run RunGame(const GameFolder& folder, const std::string& script, int maxFrames) {
+GameRun RunGame(const GameFolder& folder, const std::string& script, int maxFrames) {
   WriteBytes(folder.Path("run.script"), script);
   const auto result = test_support::RunSim({"--dir", folder.Path(), "--seed", "7", "--max-frames", std::to_string(maxFrames),
                                             "--script", folder.Path("run.script")},
@@ -145,7 +145,7 @@ struct FolderCase {
   std::string script;
   int maxFrames;
   int games;   // runs of the script, one after the other
-  std::function<void(const GameFolder&, const Run&)> check;
+  std::function<void(const GameFolder&, const GameRun&)> check;
 };
 
 // A long rest in the pause (the journal grows), then the game is left: with Escape through the
@@ -154,7 +154,7 @@ std::string RestInPauseThen(const std::string& leave) {
   return meta_test::kClickPlay + "@200 key 25 down\n@202 key 25 up\n@6200 key 57 down\n@6202 key 57 up\n" + leave;
 }
 
-void ExpectSavedAndToldOnce(const GameFolder& folder, const Run& run, const std::string& what) {
+void ExpectSavedAndToldOnce(const GameFolder& folder, const GameRun& run, const std::string& what) {
   EXPECT_TRUE(fs::exists(folder.Data("Save.dat"))) << what << ": the game was not saved";
   EXPECT_EQ(run.log.find(kNotSaved), std::string::npos) << what << ": " << run.log;
   EXPECT_EQ(Count(run.log, kNotRecorded), 1u) << what << ": say once that the game is not recorded:\n" << run.log;
@@ -165,12 +165,12 @@ const std::vector<FolderCase>& Cases() {
   static const std::vector<FolderCase> cases = {
       {"disk nearly full (64 KiB) in play, Escape", 64 * kKiB, nullptr,
        RestInPauseThen("@6300 key 1 down\n@6302 key 1 up\n@6700 quit\n"), 7000, 1,
-       [](const GameFolder& folder, const Run& run) {
+       [](const GameFolder& folder, const GameRun& run) {
          EXPECT_EQ(run.exitCode, 0) << run.log;
          ExpectSavedAndToldOnce(folder, run, "Escape");
        }},
       {"disk nearly full (64 KiB) in play, quit request", 64 * kKiB, nullptr, RestInPauseThen("@6300 close\n"), 7000, 1,
-       [](const GameFolder& folder, const Run& run) { ExpectSavedAndToldOnce(folder, run, "quit request"); }},
+       [](const GameFolder& folder, const GameRun& run) { ExpectSavedAndToldOnce(folder, run, "quit request"); }},
       // A 600 KB table file makes a 600 KB recording: play fits, the join at the end does not;
       // a second game must still be saved.
       {"disk nearly full at the join", 900 * kKiB,
@@ -178,7 +178,7 @@ const std::vector<FolderCase>& Cases() {
          WriteBytes(folder.Data("Highscore.dat"), Highscores({900, 800}, std::string(600 * kKiB, 'x')));
        },
        kPlayAndLeave, 800, 2,
-       [](const GameFolder& folder, const Run& run) {
+       [](const GameFolder& folder, const GameRun& run) {
          EXPECT_EQ(run.log.find(kNotSaved), std::string::npos) << run.log;
          EXPECT_TRUE(fs::exists(folder.Data("Save.dat")));
          EXPECT_GE(Count(run.log, kNotRecorded), 1u) << run.log;
@@ -190,7 +190,7 @@ const std::vector<FolderCase>& Cases() {
          WriteBytes(folder.Data("Highscore.dat"), Highscores({900, 800}, std::string(600 * kKiB, 'x')));
        },
        kPlayAndLeave, 800, 1,
-       [](const GameFolder& folder, const Run& run) { ExpectSavedAndToldOnce(folder, run, "join"); }},
+       [](const GameFolder& folder, const GameRun& run) { ExpectSavedAndToldOnce(folder, run, "join"); }},
       {"links planted at the next journal's name and an old join's name", 0,
        [](const GameFolder& folder) {
          fs::create_directories(folder.Data("Replays"));
@@ -200,7 +200,7 @@ const std::vector<FolderCase>& Cases() {
          WriteBytes(folder.Data("Replays/game-2030-01-01_00-00-00.vxr.part1"), RecordingPieces()[0]);
        },
        kPlayAndLeave, 800, 1,
-       [](const GameFolder& folder, const Run& run) {
+       [](const GameFolder& folder, const GameRun& run) {
          EXPECT_EQ(run.exitCode, 0) << run.log;
          EXPECT_EQ(ReadBytes(folder.Path("outside")), "") << "written through a planted link";
          EXPECT_EQ(ReadBytes(folder.Data("Replays/game-2030-01-01_00-00-00.vxr")), RecordingPieces()[0]);
@@ -231,7 +231,7 @@ const std::vector<FolderCase>& Cases() {
          WriteBytes("game-00000007.vxr.journal", bytes);
        },
        kPlayAndLeave, 800, 1,
-       [](const GameFolder& folder, const Run& run) {
+       [](const GameFolder& folder, const GameRun& run) {
          EXPECT_EQ(run.exitCode, 0) << run.log;
          const auto pieces = RecordingPieces();
          EXPECT_EQ(ReadBytes(folder.Data("Replays/game-2030-01-01_00-00-00.vxr")), pieces[0]) << "cut at the gap";
@@ -248,7 +248,7 @@ const std::vector<FolderCase>& Cases() {
          fs::resize_file(stem + ".part2", 300u << 20);   // sparse: costs no disk
        },
        kPlayAndLeave, 800, 1,
-       [](const GameFolder& folder, const Run& run) {
+       [](const GameFolder& folder, const GameRun& run) {
          EXPECT_EQ(run.exitCode, 0) << run.log;
          EXPECT_LT(run.peakKiB, 200 * 1024) << "kB of peak memory";
          for (const std::string& name : Names(folder)) {
@@ -265,7 +265,7 @@ const std::vector<FolderCase>& Cases() {
          for (int i = 1; i <= 5; ++i) WriteBytes(folder.Data("Replays/game-0000000" + std::to_string(i) + "-2099-01-01_00-00-00.vxr"), "x");
        },
        kPlayAndLeave, 800, 1,
-       [](const GameFolder& folder, const Run& run) {
+       [](const GameFolder& folder, const GameRun& run) {
          EXPECT_EQ(run.exitCode, 0) << run.log;
          const auto names = Names(folder);
          EXPECT_EQ(names.size(), 20u);
@@ -297,7 +297,7 @@ const std::vector<FolderCase>& Cases() {
          }
        },
        kPlayAndLeave, 800, 1,
-       [](const GameFolder& folder, const Run& run) {
+       [](const GameFolder& folder, const GameRun& run) {
          EXPECT_EQ(run.exitCode, 0) << run.log;
          const auto names = Names(folder);
          size_t table = 0, games = 0;
@@ -337,7 +337,7 @@ TEST(ReplayFolder, NeverCostsThePlayerAGameAFileOrMemory) {
         continue;
       }
     }
-    Run run;
+    GameRun run;
     for (int game = 0; game < c.games; ++game) run = RunGame(folder, c.script, c.maxFrames);
     c.check(folder, run);
   }

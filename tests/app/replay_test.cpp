@@ -227,9 +227,9 @@ TEST_F(Replay, FrameNumbersMeanTheSameInTheRunAndItsReplay) {
   fs::remove(replay_);
   fs::remove(Data("Save.dat"));
   fs::remove(Data("VarnexIcon.png"));
-  const std::string script = std::string(kPlayAndLeave).replace(std::string(kPlayAndLeave).find("@700 quit"), 9,
-                                                                "@350 state " + scratch_.File("run350.json") + "\n@350 shot " +
-                                                                    scratch_.File("run350.png") + "\n@700 quit");
+  std::string script = kPlayAndLeave;
+  script.insert(script.find("@200 "), "@50 state " + scratch_.File("run50.json") + "\n");
+  script.insert(script.find("@400 "), "@350 state " + scratch_.File("run350.json") + "\n@350 shot " + scratch_.File("run350.png") + "\n");
   WriteBytes(folder_.File("look.script"), script);
   ASSERT_EQ(test_support::RunSim({"--dir", folder_.path(), "--seed", "11", "--script", folder_.File("look.script")},
                                  test_support::ProcessOptions(folder_.path(), scratch_.File("run.log")))
@@ -255,16 +255,21 @@ TEST_F(Replay, FrameNumbersMeanTheSameInTheRunAndItsReplay) {
   const std::string recorded = ReadBytes(replay_);
   replay::ReplayReader source;
   ASSERT_TRUE(source.Open(recorded));
-  const uint64_t start = source.header().startFrame;
+  ASSERT_TRUE(source.header().startFrame.has_value());
+  const uint64_t start = *source.header().startFrame;
   ASSERT_GT(start, 0u);
-  ASSERT_LT(start, 350u);
+  ASSERT_LT(start, 50u);
   replay::Header header = source.header();
-  header.startFrame = 0;
+  header.startFrame.reset();
+  uint64_t pumps = 0;
   replay::ReplayWriter again(header);   // reading by reading: the End seals the new header
   replay::Reading reading;
   while (source.Next(&reading)) {
     switch (reading.kind) {
-      case replay::Kind::Pump: again.Pump(); break;
+      case replay::Kind::Pump:
+        again.Pump();
+        ++pumps;
+        break;
       case replay::Kind::Tick: again.Tick(reading.tick); break;
       case replay::Kind::Keys: again.Keys(reading.changedKeys.data(), reading.changedKeys.size()); break;
       case replay::Kind::Mouse: again.Mouse(reading.mouse); break;
@@ -272,22 +277,24 @@ TEST_F(Replay, FrameNumbersMeanTheSameInTheRunAndItsReplay) {
       case replay::Kind::Flag: again.Flag(reading.flag, reading.value); break;
       case replay::Kind::Checksum: again.Checksum(reading.checksum); break;
       case replay::Kind::End: {
-        // An earlier version's end state counts from the click too.
+        // An earlier version's end state counts the frames (pumps) from the click.
         std::string text = reading.text;
         const size_t at = text.find("\"frame\":") + 8;
         const size_t digits = text.find_first_not_of("0123456789", at);
-        text.replace(at, digits - at, std::to_string(std::stoull(text.substr(at, digits - at)) - start));
+        text.replace(at, digits - at, std::to_string(pumps));
         again.End(text);
         break;
       }
     }
   }
   WriteBytes(scratch_.File("old.vxr"), again.TakeBytes());
-  const std::string at = std::to_string(350 - start);
+  // In the loading screen every frame pumps once: there the two counts differ by the start.
+  const std::string at = std::to_string(50 - start);
   WriteBytes(scratch_.File("old.script"), "@" + at + " state " + scratch_.File("old.json") + "\n");
   EXPECT_EQ(Play(scratch_.File("old.vxr"), {"--script", scratch_.File("old.script")}).exitCode, 0);
-  std::string expected = run;
-  expected.replace(expected.find("\"frame\":350"), 11, "\"frame\":" + at);
+  std::string expected = ReadBytes(scratch_.File("run50.json"));
+  ASSERT_NE(expected.find("\"frame\":50,"), std::string::npos) << expected;
+  expected.replace(expected.find("\"frame\":50"), 10, "\"frame\":" + at);
   EXPECT_EQ(ReadBytes(scratch_.File("old.json")), expected);
 }
 

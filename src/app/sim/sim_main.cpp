@@ -318,6 +318,8 @@ int main(int argc, char** argv) {
   SeedRandomGenerator(run.options.seed);
   headless::SetPumpHook(OnPump);
   headless::SetFrameHook(OnFrame);
+  // A playback reads no input from the platform: its scripts run where the game reads it.
+  replay::SetPlaybackReadHook([] { OnPump(headless::FramesElapsed()); });
   run.startTick = platform::TickCount();
   if (!run.options.replayPath.empty()) return RunReplay(run.options);
   return StartUp();

@@ -139,6 +139,7 @@ int PresentFrame() {
     // a few frames or until an event comes, so that drawing unseen frames costs next to nothing.
     for (int i = 0; i < kInactiveWaitFrames && !replay::QuitRequested(); ++i) {
       platform::WaitForEventOrFrame();
+      replay::FrameElapsed();
     }
     return 1;
   }
@@ -146,6 +147,7 @@ int PresentFrame() {
   EndSceneIfOpen();
   // The platform paces the present to the refresh and to at most 60 frames per second.
   platform::PresentPixels(s.frame, s.displayWidth, s.displayHeight, s.displayWidth);
+  replay::FrameElapsed();
   if (s.frame != s.backBuffer.data()) UsePlatformFrame(s, false);
   s.active = true;
   return 1;
@@ -165,6 +167,7 @@ void ForgetQuitRequest() {
 
 void WaitForEventOrFrame() {
   platform::WaitForEventOrFrame();
+  replay::FrameElapsed();
 }
 
 void CloseScreen() {
