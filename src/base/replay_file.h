@@ -43,6 +43,8 @@ inline constexpr size_t kMaxNameBytes = 256;
 inline constexpr size_t kMaxMouseEvents = 4096;
 inline constexpr size_t kMaxKeyTextBytes = 64;
 inline constexpr size_t kMaxEndStateBytes = 4 * 1024 * 1024;
+// A recording stops growing here (about a day of play); a longer file is not a recording.
+inline constexpr size_t kMaxRecordingBytes = 64u * 1024 * 1024;
 
 enum class Kind : uint8_t { Pump = 0, Tick, Keys, Mouse, KeyText, Flag, Checksum, End };
 enum class FlagKind : uint8_t { Focus = 0, Quit = 1, KeyboardRead = 2 };
@@ -133,5 +135,9 @@ class ReplayReader {
 // Checks a whole file: header and every reading. Answers "" when it is sound, else the error.
 // *frames (optional) gets the number of frames and *finished whether it has its End.
 std::string CheckReplay(std::string_view bytes, uint64_t* frames = nullptr, bool* finished = nullptr);
+
+// A recording's own texts shown in a message or written into a script: printable ASCII only,
+// so that a crafted file can neither add script lines nor send control sequences to a terminal.
+std::string PrintableText(std::string_view text);
 
 }  // namespace replay

@@ -10,6 +10,7 @@
 #include "base/file_system.h"
 #include "base/linked_list.h"
 #include "base/random.h"
+#include "base/replay.h"
 #include "base/system.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"
@@ -202,6 +203,8 @@ void ApplyBackdrops() {
 // previous save with its own checksum (or no save), or a pair RecoverSavePair completes; never
 // a save with a stale checksum that the next game would delete.
 int WriteSaveFiles(const std::string& plain) {
+  // The game's own recording never takes the space its save needs.
+  replay::MakeRoomForPlayerFiles();
   const std::string masked = MaskBytes(plain);
   // Without the program's icon the previous copy is kept and the checksum appended to it;
   // without either the copy holds the checksum alone, which validates the save just as well.

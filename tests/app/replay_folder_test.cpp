@@ -20,6 +20,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "app/replay_fixture.h"
+#include "app/replay_folder.h"
 #include "base/game_folder.h"
 #include "base/replay_file.h"
 #include "base/replay_journal.h"
@@ -27,6 +29,40 @@
 #include "support/run_process.h"
 
 namespace {
+
+using namespace replay_test;
+
+// Pieces of a game that an earlier version never finished are joined into its replay; of the
+// replays the newest 20 stay, and table games while the table cannot be read.
+TEST_F(Replay, TheFolderJoinsPiecesAndKeepsTheNewestGames) {
+  const std::string whole = ReadBytes(replay_);
+  fs::remove(replay_);
+  const std::string stem = Data("Replays/game-2030-01-01_00-00-00.vxr");
+  WriteBytes(stem + ".part1", whole.substr(0, 100));
+  WriteBytes(stem + ".part2", whole.substr(100));
+  for (int i = 10; i < 35; ++i) WriteBytes(Data("Replays/game-2020-01-01_00-00-" + std::to_string(i) + ".vxr"), "x");
+  WriteBytes(Data("Replays/highscore-row01-2019-01-01_00-00-00-500.vxr"), "x");
+  // Written whole, then the crash came before its pieces were removed: the file stays as it is.
+  const std::string written = Data("Replays/highscore-row02-2019-01-01_00-00-00-400.vxr");
+  WriteBytes(written, whole);
+  WriteBytes(written + ".part1", whole.substr(0, 100));
+  {
+    test_support::WorkingFolder working(folder_.path());
+    game_folder::Reset();
+    TidyReplayFolder();
+  }
+  EXPECT_EQ(ReadBytes(stem), whole);
+  EXPECT_EQ(ReadBytes(written), whole);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Data("Replays"))) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 22u);
+  EXPECT_EQ(names.front(), "game-2020-01-01_00-00-16.vxr") << "the oldest six are removed";
+  EXPECT_EQ(names[19], "game-2030-01-01_00-00-00.vxr");
+  EXPECT_EQ(names[20], "highscore-row01-2019-01-01_00-00-00-500.vxr");
+  EXPECT_EQ(names.back(), "highscore-row02-2019-01-01_00-00-00-400.vxr");
+}
+
 
 namespace fs = std::filesystem;
 using meta_test::GameFolder;
@@ -38,7 +74,7 @@ constexpr const char* kNotSaved = "Spiel konnte nicht gespeichert werden";
 constexpr const char* kNotRecorded = "not recorded";
 
 // A game started, left with Escape to the saving screen, and the run ended in the menu.
-const std::string kPlayAndLeave = meta_test::kClickPlay + "@300 key 1 down\n@302 key 1 up\n@700 quit\n";
+const std::string kGameLeftWithEscape = meta_test::kClickPlay + "@300 key 1 down\n@302 key 1 up\n@700 quit\n";
 
 // The recording of a short game in three pieces, cut between readings as a game cuts them.
 std::vector<std::string> RecordingPieces() {
@@ -177,7 +213,7 @@ const std::vector<FolderCase>& Cases() {
        [](const GameFolder& folder) {
          WriteBytes(folder.Data("Highscore.dat"), Highscores({900, 800}, std::string(600 * kKiB, 'x')));
        },
-       kPlayAndLeave, 800, 2,
+       kGameLeftWithEscape, 800, 2,
        [](const GameFolder& folder, const GameRun& run) {
          EXPECT_EQ(run.log.find(kNotSaved), std::string::npos) << run.log;
          EXPECT_TRUE(fs::exists(folder.Data("Save.dat")));
@@ -189,7 +225,7 @@ const std::vector<FolderCase>& Cases() {
        [](const GameFolder& folder) {
          WriteBytes(folder.Data("Highscore.dat"), Highscores({900, 800}, std::string(600 * kKiB, 'x')));
        },
-       kPlayAndLeave, 800, 1,
+       kGameLeftWithEscape, 800, 1,
        [](const GameFolder& folder, const GameRun& run) { ExpectSavedAndToldOnce(folder, run, "join"); }},
       {"links planted at the next journal's name and an old join's name", 0,
        [](const GameFolder& folder) {
@@ -199,7 +235,7 @@ const std::vector<FolderCase>& Cases() {
          fs::create_symlink(folder.Path("outside"), folder.Data("Replays/game-2030-01-01_00-00-00.vxr"));
          WriteBytes(folder.Data("Replays/game-2030-01-01_00-00-00.vxr.part1"), RecordingPieces()[0]);
        },
-       kPlayAndLeave, 800, 1,
+       kGameLeftWithEscape, 800, 1,
        [](const GameFolder& folder, const GameRun& run) {
          EXPECT_EQ(run.exitCode, 0) << run.log;
          EXPECT_EQ(ReadBytes(folder.Path("outside")), "") << "written through a planted link";
@@ -230,7 +266,7 @@ const std::vector<FolderCase>& Cases() {
          bytes[second + replay::kJournalRecordHeaderBytes + 10] ^= 0x20;
          WriteBytes("game-00000007.vxr.journal", bytes);
        },
-       kPlayAndLeave, 800, 1,
+       kGameLeftWithEscape, 800, 1,
        [](const GameFolder& folder, const GameRun& run) {
          EXPECT_EQ(run.exitCode, 0) << run.log;
          const auto pieces = RecordingPieces();
@@ -247,7 +283,7 @@ const std::vector<FolderCase>& Cases() {
          WriteBytes(stem + ".part2", "");
          fs::resize_file(stem + ".part2", 300u << 20);   // sparse: costs no disk
        },
-       kPlayAndLeave, 800, 1,
+       kGameLeftWithEscape, 800, 1,
        [](const GameFolder& folder, const GameRun& run) {
          EXPECT_EQ(run.exitCode, 0) << run.log;
          EXPECT_LT(run.peakKiB, 200 * 1024) << "kB of peak memory";
@@ -264,7 +300,7 @@ const std::vector<FolderCase>& Cases() {
          for (int i = 10; i < 30; ++i) WriteBytes(folder.Data("Replays/game-2099-01-01_00-00-" + std::to_string(i) + ".vxr"), "x");
          for (int i = 1; i <= 5; ++i) WriteBytes(folder.Data("Replays/game-0000000" + std::to_string(i) + "-2099-01-01_00-00-00.vxr"), "x");
        },
-       kPlayAndLeave, 800, 1,
+       kGameLeftWithEscape, 800, 1,
        [](const GameFolder& folder, const GameRun& run) {
          EXPECT_EQ(run.exitCode, 0) << run.log;
          const auto names = Names(folder);
@@ -296,7 +332,7 @@ const std::vector<FolderCase>& Cases() {
            WriteBytes(folder.Data(name), "x");
          }
        },
-       kPlayAndLeave, 800, 1,
+       kGameLeftWithEscape, 800, 1,
        [](const GameFolder& folder, const GameRun& run) {
          EXPECT_EQ(run.exitCode, 0) << run.log;
          const auto names = Names(folder);
