@@ -81,7 +81,8 @@ TEST_F(Replay, AGameKeepsOneJournalAndACrashLeavesARecording) {
   bool finished = true;
   EXPECT_EQ(replay::CheckReplay(joined, &frames, &finished), "");
   EXPECT_FALSE(finished);
-  EXPECT_GT(frames, 2700u);
+  // Ten appends of 300 frames came before the run ended; the torn tenth is dropped.
+  EXPECT_EQ(frames, 2700u);
   const auto played = Play(Data("Replays/game-00000001.vxr"));
   EXPECT_NE(played.output.find("cut short"), std::string::npos) << played.output;
 }
