@@ -67,7 +67,7 @@ const char kUsage[] =
     "  --autopilot      a built-in player takes over when the script has no input left\n"
     "  --replay FILE    play a recorded game as fast as possible; exit code 4 when it\n"
     "                   diverges from the recording, 5 for a damaged file; a script may\n"
-    "                   add shot, state and quit commands, at frames of the recording\n"
+    "                   add shot, state and quit commands, at frames as the run counted them\n"
     "  --end-state OUT  with --replay: the played game's end state (JSON)\n"
     "  --recorded-end OUT  with --replay: write the recording's own end state and stop\n"
     "  --to-script      with --replay: print the equivalent input script and stop\n"
