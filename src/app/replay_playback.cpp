@@ -181,7 +181,7 @@ int PlayReplay(const ReplayRequest& request, const game_folder::Layout& layout) 
     EndPlayback(kReplayBadFileExitCode);
   }
   PlayRecordedPart();
-  const std::string played = GameStateJson(replay::FramesSinceStart());
+  const std::string played = GameStateJson(replay::FrameNumber());
   if (!request.endStatePath.empty()) {
     std::FILE* out = std::fopen(request.endStatePath.c_str(), "wb");
     if (out) {
