@@ -12,6 +12,7 @@
 #include "game/saved_game.h"
 #include "game/ship_display.h"
 #include "base/replay.h"
+#include "platform/platform.h"
 #include "shell/frame_input.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
@@ -26,10 +27,16 @@ bool RunPause() {
   int pointerY = input.PointerY;
   SetCurrentScreen("pause");
   PresentPauseBanner();
+  bool bannerShown = IsScreenActive() != 0;
   bool quit = false;
   for (;;) {
     // Only presenting pumps the window system; nothing is presented here.
     replay::PumpEvents();
+    // A pause begun unseen (the focus was lost) shows its banner once the display is back.
+    if (!bannerShown && replay::HasFocus()) {
+      PresentPauseBanner();
+      bannerShown = IsScreenActive() != 0;
+    }
     PollKeyboard();
     PollMouse();
     if (KeyReleased(kKeySpace)) break;
@@ -55,6 +62,23 @@ void SaveQuietlyAndEnd(PlayLoop& loop, GameEnd end) {
   // Departure: a failed quiet save keeps the game (paused) instead of ending the program.
   ForgetQuitRequest();
   RunPause();
+}
+
+// Departure: where the program cannot end on its own (the page), a focus loss saves quietly
+// and the game then waits in its pause; coming back, Space resumes it. Resumed, it is no longer
+// the saved game: the save goes, so that a game lost later never comes back from it.
+void SaveQuietlyAndPause(PlayLoop& loop) {
+  const bool saved = SaveGame(0, 1) != 0;
+  if (RunPause()) {
+    if (saved) {
+      loop.end = GameEnd::QuitRequested;
+      loop.ended = true;
+    } else {
+      SaveQuietlyAndEnd(loop, GameEnd::QuitRequested);
+    }
+    return;
+  }
+  if (saved) DiscardSavedGame();
 }
 
 // P released pauses instead of presenting (the pause presents its banner). Answers true when a
@@ -117,7 +141,11 @@ void PlayFrame(PlayLoop& loop) {
   const bool quitInPause = PresentOrPause();
   if (IsScreenActive() == 0) {
     // Progress is never lost: the game is saved quietly before the program ends.
-    SaveQuietlyAndEnd(loop, GameEnd::FocusLost);
+    if (platform::KeepsPlayOnFocusLoss()) {
+      SaveQuietlyAndPause(loop);
+    } else {
+      SaveQuietlyAndEnd(loop, GameEnd::FocusLost);
+    }
   } else if (quitInPause || IsQuitRequested()) {
     // Departure: a close request or a quit signal ends play as a focus loss does.
     SaveQuietlyAndEnd(loop, GameEnd::QuitRequested);

@@ -411,6 +411,8 @@ int SaveGame(int stepMs, int quiet) {
   return written;
 }
 
+void DiscardSavedGame() { DeleteFileByName(kSavePath); }
+
 int SaveGameWithoutDisplay() {
   return WriteSaveFiles(EncodeSavedGame(CaptureSavedGame()));
 }

@@ -38,6 +38,8 @@ void LoadOrStartGame(int stepMs);
 // Answers 1 when the save and its checksum were written. A failure is told on standard error
 // and, with the saving screen, on it for a few seconds; nothing else changes.
 int SaveGame(int stepMs, int quiet);
+// Deletes the saved game (the game it holds goes on being played).
+void DiscardSavedGame();
 // Writes the running game as the quiet save does, with no screen and no wait; for an end
 // where the display is gone. 1 when written.
 int SaveGameWithoutDisplay();

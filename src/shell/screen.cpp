@@ -1,5 +1,7 @@
 #include "shell/screen.h"
 
+#include "platform/platform.h"
+
 namespace {
 struct ScreenState {
   const char* name = "";
@@ -7,6 +9,9 @@ struct ScreenState {
 ScreenState state;
 }  // namespace
 
-void SetCurrentScreen(const char* name) { state.name = name ? name : ""; }
+void SetCurrentScreen(const char* name) {
+  state.name = name ? name : "";
+  platform::ShowingScreen(state.name);
+}
 
 const char* CurrentScreen() { return state.name; }
