@@ -6,9 +6,12 @@
 const CACHE = '@CACHE@';
 const FILES = @FILES@;
 
+// Asked of the server again, never taken from the browser's cache unasked (which could hold
+// an older version); a server that knows the file unchanged answers without sending it, so
+// the first visit does not load the page twice.
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) =>
-      cache.addAll(FILES.map((name) => new Request(name, {cache: 'reload'})))));
+      cache.addAll(FILES.map((name) => new Request(name, {cache: 'no-cache'})))));
 });
 
 self.addEventListener('activate', (event) => {
