@@ -208,4 +208,36 @@ TEST_F(PlayFrameTest, FocusLossSavesThenEndsOrWaitsInThePause) {
   headless::SetKeepsPlayOnFocusLoss(false);
 }
 
+// On the page a pause that loses the focus saves the game (a phone may close a tab left in the
+// background); Space after the focus came back drops that save, and the game goes on.
+TEST_F(PlayFrameTest, APauseThatLosesTheFocusSavesWhereTheProgramCannotEnd) {
+  test_support::TempFolder folder;
+  test_support::WorkingFolder working(folder.path());
+  std::filesystem::create_directory("Varnex Data");
+  test_support::WriteBytes("VarnexIcon.png", "\x89PNG icon");
+  headless::SetKeepsPlayOnFocusLoss(true);
+  int passes = 0;
+  bool savedWhileAway = false;
+  headless::SetPumpHook([&](uint64_t) {
+    if (std::string(CurrentScreen()) != "pause") return;
+    ++passes;
+    if (passes == 2) headless::InjectFocus(false);
+    if (passes == 5) savedWhileAway = std::filesystem::exists("Varnex Data/Save.dat");
+    if (passes == 6) headless::InjectFocus(true);
+    if (passes == 9) headless::InjectKey(kKeySpace, true);
+    if (passes == 12) headless::InjectKey(kKeySpace, false);
+  });
+  headless::InjectKey(kKeyP, true);
+  PlayFrame(loop_);
+  headless::InjectKey(kKeyP, false);
+  Game().ResumeDelay = 0;
+  PlayFrame(loop_);
+  headless::SetPumpHook(nullptr);
+  headless::SetKeepsPlayOnFocusLoss(false);
+  EXPECT_TRUE(savedWhileAway);
+  EXPECT_FALSE(loop_.ended);
+  EXPECT_FALSE(std::filesystem::exists("Varnex Data/Save.dat"));
+  EXPECT_STREQ(CurrentScreen(), "play");
+}
+
 }  // namespace
