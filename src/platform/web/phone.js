@@ -63,6 +63,7 @@
   function button(which, down) { return function() { call('varnex_touch_button', which, down); }; }
 
   // --- Touch ----------------------------------------------------------------------------
+  // Departure: touch plays as a mouse and keys would: drag, fire, missile, pause, taps.
   // The ship moves this many picture pixels per pixel of the picture a finger travels. A thumb
   // resting beside the picture comfortably sweeps about half its width; at 2 that stroke
   // crosses the whole field (12..1012), and one pixel of the finger is still only two of the
@@ -207,8 +208,8 @@
   tap(document.getElementById('resume'), function() { if (screen === 'pause') pressKey('Space'); });
   tap(document.getElementById('leave'), leaveWithSave);
 
-  // The browser's back gesture or button during play leaves with the save, and stays on the
-  // page; elsewhere it goes back as usual.
+  // Departure: the browser's back gesture or button during play leaves with the save, and
+  // stays on the page; elsewhere it goes back as usual.
   var guarded = false;
   function guardBack() {
     if (guarded || !history.pushState) return;
@@ -235,6 +236,7 @@
   };
 
   // --- The name field -----------------------------------------------------------------------
+  // Departure: the name entry has a text field of the page, for a phone's keyboard.
   // Over the name box while the name is entered, so that a phone opens its keyboard. What is
   // typed there goes to the game one character a frame, as key presses with their text; keys
   // of a real keyboard reach the game directly, as everywhere else on the page.
