@@ -111,5 +111,6 @@ void RunMainMenu() {
     DrawSprite3DOpaque(Assets().MouseCursor, in.PointerX - 16, in.PointerY - 16);
     End3D();
     PresentFrame();
+    StartBackgroundMusicIfPending();
   }
 }

@@ -214,3 +214,7 @@ void StartBackgroundMusic() {
   }
   a.MusicVolumeApplied = volume;
 }
+
+void StartBackgroundMusicIfPending() {
+  if (PendingMusic().decoding.valid()) StartBackgroundMusic();
+}

@@ -295,10 +295,11 @@
       fieldText = nameField.value = '';
       placeNameField();
       nameField.hidden = false;
-      nameField.focus({preventScroll: true});
+      // After the game's frame: focus events must not run while the game's code does.
+      later(function() { nameField.focus({preventScroll: true}); });
     } else if (!nameField.hidden) {
-      nameField.blur();
       nameField.hidden = true;
+      later(function() { nameField.blur(); });
     }
   }
   window.addEventListener('resize', placeNameField);

@@ -422,14 +422,14 @@ async function phoneRun(browser, server, url, figures) {
   await waitScreen(page, 'menu');
 
   // Offline: the service worker keeps the page; the next visit needs next to nothing.
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => !!navigator.serviceWorker.controller, {timeout: TIMEOUT, polling: 200});
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   await page.close();
   const before = server.bytesSent;
   ({page, client} = await phonePage(context));
   await page.goto(url, {waitUntil: 'load', timeout: TIMEOUT});
   await waitScreen(page, 'menu');
   figures.secondVisitBytes = server.bytesSent - before;
+  if (!await page.evaluate(() => !!navigator.serviceWorker.controller)) throw new Error('the second visit is not served by the offline copy');
   log(`phone: the second visit transferred ${figures.secondVisitBytes} bytes`);
   if (figures.secondVisitBytes > 64 * 1024) throw new Error('the second visit loaded the page again');
   await page.setOfflineMode(true);
@@ -463,7 +463,7 @@ async function updateRun(browser, server, url) {
       second: document.documentElement.innerHTML.includes('<!-- second -->'),
       caches: await caches.keys(),
     }));
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     return {page, seen};
   };
   try {
