@@ -141,7 +141,9 @@ void PrepareGame() {
   CreateGameplayAssets();
   CreateGameplayLists();
   Game().MissileRecharge = 0;
-  StartBackgroundMusic();
+  // Departure: without a second thread (the page) the music decodes on the game's thread when
+  // it is started; the menu shows first and the music follows its first frame.
+  if (platform::ThreadsAvailable()) StartBackgroundMusic();
 
   // Clears the back buffer only: the splash stays on the display, nothing is presented.
   PollFrameInput();
