@@ -77,7 +77,7 @@ void RunMainMenu() {
 
   for (;;) {
     PollFrameInput();
-    // A close request leaves as "beenden" does.
+    // Departure: a close request leaves as "beenden" does.
     if (KeyReleased(kKeyEscape) || IsQuitRequested()) return;
     AdvanceAnimationTick();
 
@@ -111,5 +111,7 @@ void RunMainMenu() {
     DrawSprite3DOpaque(Assets().MouseCursor, in.PointerX - 16, in.PointerY - 16);
     End3D();
     PresentFrame();
+    // Departure: a start-up without a second thread leaves the music until the menu shows.
+    StartBackgroundMusicIfPending();
   }
 }

@@ -176,7 +176,7 @@ ExitCode PlayReplay(const ReplayRequest& request, const game_folder::Layout& lay
     EndProgram(ExitCode::ReplayDamaged);
   }
   PlayRecordedPart();
-  const std::string played = GameStateJson(replay::FramesSinceStart());
+  const std::string played = GameStateJson(replay::FrameNumber());
   if (!request.endStatePath.empty()) {
     std::FILE* out = std::fopen(request.endStatePath.c_str(), "wb");
     if (out) {

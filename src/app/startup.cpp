@@ -27,6 +27,7 @@
 #include "meta/highscore_table.h"
 #include "meta/highscore_screen.h"
 #include "game/saved_game_screens.h"
+#include "meta/game_over.h"
 #include "shell/settings.h"
 
 namespace {
@@ -52,7 +53,7 @@ void ReleaseProgramMemory() {
   ClearCatalogue();
   Game() = GameState{};
   Backdrop() = BackdropState{};
-  LastRound() = RoundRecord{};
+  SetLastRound(RoundRecord{});
 }
 
 void ShutDownAfterError() {
@@ -64,9 +65,9 @@ void ShutDownAfterError() {
 }
 
 void SaveOnDisplayLost() {
-  const std::string screen = CurrentScreen();
-  // Only where the game state is whole: during play, its pause and its saving screen.
-  if (screen == "play" || screen == "pause" || screen == "saving") SaveGameWithoutDisplay();
+  if (LiveGameOnlyInMemory()) SaveGameWithoutDisplay();
+  // Departure: a score waiting in the name entry goes into the table under the name typed so far.
+  EnterTypedNameNow();
   // Departure: the settings are written on this end too.
   SaveSettings();
 }
@@ -104,7 +105,7 @@ void PrepareGame() {
   AtProgramEnd(ShutDownAfterError);
   Game() = GameState{};
   Backdrop() = BackdropState{};
-  LastRound() = RoundRecord{};
+  SetLastRound(RoundRecord{});
   // Memory, lists, texts, files and preferences need no initialisation on this platform.
   InitComponentLibrary();
   InitImageLibrary();
@@ -118,7 +119,7 @@ void PrepareGame() {
   OpenGameScreen(1024, 768, "Varnex");
   PollFrameInput();
 
-  Catalogue& a = Assets();
+  const Catalogue& a = Assets();
   ClearCatalogue();
   CreateSplashPicture();
   BeginDrawing(ScreenDrawTarget());
@@ -142,7 +143,9 @@ void PrepareGame() {
   CreateGameplayAssets();
   CreateGameplayLists();
   Game().MissileRecharge = 0;
-  StartBackgroundMusic();
+  // Departure: without a second thread (the page) the music decodes on the game's thread when
+  // it is started; the menu shows first and the music follows its first frame.
+  if (platform::ThreadsAvailable()) StartBackgroundMusic();
 
   // Clears the back buffer only: the splash stays on the display, nothing is presented.
   PollFrameInput();

@@ -17,15 +17,21 @@ enum class SaveOnDisk {
   Present,           // a save and its icon copy, not read yet
 };
 
-// A save write cut short before its renames is finished when its two files are whole; any
-// other leftover of a write is removed. Runs before the save is looked for.
+// A save write cut short is finished when its two files were whole, else undone (the old save
+// back with its checksum); leftovers are removed. Runs before the save is looked for.
 void RecoverSavePair();
 SaveOnDisk FindSave();
 // Reads the save and the checksum in its icon copy. false for a save that fails the checksum
 // or does not fit its own counts.
 bool ReadCheckedSave(SavedGame* save);
-// Removes the save (its icon copy stays for the next save).
+// Removes the save this game resumed (its icon copy stays for the next save); a save another
+// copy of the game wrote since stays.
 void DeleteSave();
-// Writes the save and its checksum copy as a pair (plain: the format's bytes). false when
-// they could not be written; the previous pair then stays whole.
-bool WriteSaveFiles(const std::string& plain);
+enum class SaveWrite {
+  Written,
+  Failed,             // the previous pair stays whole
+  AnotherCopysKept,   // another copy of the game saved its game meanwhile: that one stays
+};
+// Writes the save and its checksum copy as a pair (plain: the format's bytes), under the data
+// folder lock that copies of the game sharing the folder take.
+SaveWrite WriteSaveFiles(const std::string& plain);

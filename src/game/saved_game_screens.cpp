@@ -90,9 +90,29 @@ void ShowNotSaved() {
   }
 }
 
+// Whether the loading screen running now has applied a resumed save and deleted its file.
+struct LoadingState {
+  bool resumedSaveGone = false;
+};
+
+LoadingState& Loading() {
+  static LoadingState state;
+  return state;
+}
+
+SaveResult ResultOf(SaveWrite written) {
+  switch (written) {
+    case SaveWrite::Written: return SaveResult::Written;
+    case SaveWrite::AnotherCopysKept: return SaveResult::AnotherCopysKept;
+    case SaveWrite::Failed: break;
+  }
+  return SaveResult::Failed;
+}
+
 }  // namespace
 
 void LoadOrStartGame(int stepMs) {
+  Loading() = LoadingState{};
   SetCurrentScreen("loading");
   SaveOnDisk found = SaveOnDisk::None;
   bool resume = false;
@@ -129,6 +149,7 @@ void LoadOrStartGame(int stepMs) {
         if (resume) {
           // Resumed once: the file goes as soon as it has been read.
           DeleteSave();
+          Loading().resumedSaveGone = true;
           Game().ResumeDelay = kResumeDelayMs;
         }
         break;
@@ -141,7 +162,7 @@ SaveResult SaveGame(SaveMode mode) {
   SetCurrentScreen("saving");
   if (withScreen) PauseMilliseconds(500);
   std::string plain;
-  bool written = false;
+  SaveWrite written = SaveWrite::Failed;
   RunSteps(withScreen ? kProgressStepMs : 0, withScreen, Assets().SavingTitle, [&](int& step) {
     switch (step) {
       case 0: {
@@ -164,14 +185,24 @@ SaveResult SaveGame(SaveMode mode) {
         break;
     }
   });
-  if (!written) {
+  if (written != SaveWrite::Written) {
     // Departure: a save that could not be written is told, never passed over in silence.
     std::fprintf(stderr, "Varnex: das Spiel konnte nicht gespeichert werden\n");
     if (withScreen) ShowNotSaved();
   }
-  return written ? SaveResult::Written : SaveResult::Failed;
+  return ResultOf(written);
 }
 
 SaveResult SaveGameWithoutDisplay() {
-  return WriteSaveFiles(EncodeSavedGame(CaptureSavedGame())) ? SaveResult::Written : SaveResult::Failed;
+  const SaveWrite written = WriteSaveFiles(EncodeSavedGame(CaptureSavedGame()));
+  if (written != SaveWrite::Written) std::fprintf(stderr, "Varnex: das Spiel konnte nicht gespeichert werden\n");
+  return ResultOf(written);
+}
+
+bool LiveGameOnlyInMemory() {
+  const std::string screen = CurrentScreen();
+  if (screen == "play" || screen == "pause" || screen == "saving") return true;
+  // Departure: the last loading step deletes the resumed save; from then on the game exists only
+  // in memory, though the loading screen still shows.
+  return screen == "loading" && Loading().resumedSaveGone;
 }

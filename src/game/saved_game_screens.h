@@ -17,7 +17,11 @@ enum class SaveMode {
   WithScreen,   // the saving screen, after a 500 ms pause, its steps kProgressStepMs each
   Quiet,        // no screen and no waiting (the focus was lost, or the program is asked to end)
 };
-enum class SaveResult { Written, Failed };
+enum class SaveResult {
+  Written,
+  Failed,
+  AnotherCopysKept,   // another copy of the game saved its game meanwhile: that one stays
+};
 
 // Writes the current game. The previous save stays intact until the new one is complete.
 // A failure is told on standard error and, with the saving screen, on it for a few seconds;
@@ -26,3 +30,6 @@ SaveResult SaveGame(SaveMode mode);
 // Writes the running game as the quiet save does, with no screen at all; for an end where the
 // display is gone.
 SaveResult SaveGameWithoutDisplay();
+// Whether a game is running whose only copy is in memory: in play, its pause, the saving
+// screen, and the loading screen once it has deleted the save it resumed.
+bool LiveGameOnlyInMemory();

@@ -89,7 +89,7 @@ TEST_F(SavedGameTest, SaveWritesMaskedFileAndChecksumThenResumesOnce) {
   EXPECT_EQ(Int32At(plain, 17), 6);
   EXPECT_EQ(Int32At(plain, 18), 3);
   EXPECT_EQ(ReadBytes(kIconCopy), kIconPicture + LittleEndian(Crc(masked)));
-  EXPECT_FALSE(std::filesystem::exists(std::string(kSave) + ".new"));
+  EXPECT_FALSE(test_support::ReplacementLeft(kSave));
 
   // Everything changes, then the save brings it back.
   DestroyGameplayLists();
@@ -274,7 +274,7 @@ TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousSaveValid) {
   const std::string icon = ReadBytes(kIconCopy);
 
   // Either replacement cannot be written: neither file may change, or the pair would not match.
-  for (const std::string& blocked : {std::string(kSave) + ".new", std::string(kIconCopy) + ".new"}) {
+  for (const std::string& blocked : {test_support::OwnReplacement(kSave), test_support::OwnReplacement(kIconCopy)}) {
     SCOPED_TRACE(blocked);
     std::filesystem::create_directory(blocked);
     Game().Score = 1;
@@ -282,8 +282,8 @@ TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousSaveValid) {
     EXPECT_EQ(ReadBytes(kSave), save);
     EXPECT_EQ(ReadBytes(kIconCopy), icon);
     std::filesystem::remove(blocked);
-    EXPECT_FALSE(std::filesystem::exists(std::string(kSave) + ".new"));
-    EXPECT_FALSE(std::filesystem::exists(std::string(kIconCopy) + ".new"));
+    EXPECT_FALSE(test_support::ReplacementLeft(kSave));
+    EXPECT_FALSE(test_support::ReplacementLeft(kIconCopy));
   }
 
   DestroyGameplayLists();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/sim/autopilot.h"
+#include "app/sim/frame_shot.h"
 #include "app/sim/replay_script.h"
 #include "app/sim/sim_script.h"
 #include "app/state_json.h"
@@ -65,7 +66,7 @@ const char kUsage[] =
     "  --autopilot      a built-in player takes over when the script has no input left\n"
     "  --replay FILE    play a recorded game as fast as possible; exit code 4 when it\n"
     "                   diverges from the recording, 5 for a damaged file; a script may\n"
-    "                   add shot, state and quit commands, at frames of the recording\n"
+    "                   add shot, state and quit commands, at frames as the run counted them\n"
     "  --end-state OUT  with --replay: the played game's end state (JSON)\n"
     "  --recorded-end OUT  with --replay: write the recording's own end state and stop\n"
     "  --to-script      with --replay: print the equivalent input script and stop\n"
@@ -238,7 +239,7 @@ void Execute(const SimCommand& command, uint64_t frame) {
       headless::InjectFocus(command.a != 0);
       break;
     case SimCommandKind::Shot:
-      if (!headless::WriteLastFramePng(command.text)) {
+      if (!WriteFrameShot(command.text)) {
         CommandFailed(command, "could not write the frame to '" + command.text + "'" +
                                    (headless::FramesPresented() == 0 ? " (no frame yet)" : ""));
       }
@@ -281,9 +282,9 @@ void OnPump(uint64_t frame) {
   SimRun& run = Run();
   CheckTimeBound();
   if (!run.options.replayPath.empty()) {
-    // A replay's script counts the recording's frames, as its end state does; nothing runs
-    // during the start-up before it.
-    if (replay::PlayingBack()) RunDueCommands(replay::FramesSinceStart());
+    // A replay's script counts frames as the recorded run did, as its end state does; nothing
+    // runs during the start-up before it.
+    if (replay::PlayingBack()) RunDueCommands(replay::FrameNumber());
     return;
   }
   RunDueCommands(frame);
@@ -300,7 +301,7 @@ void OnFrame(uint64_t frame) {
   if (run.options.maxFrames == 0 || frame < run.options.maxFrames) return;
   // A command scheduled for the last frame (a final shot or state) still runs.
   if (run.options.replayPath.empty()) RunDueCommands(frame);
-  else if (replay::PlayingBack()) RunDueCommands(replay::FramesSinceStart());
+  else if (replay::PlayingBack()) RunDueCommands(replay::FrameNumber());
   EndProgram(ExitCode::Normal);
 }
 
@@ -348,6 +349,8 @@ int main(int argc, char** argv) {
   SeedRandomGenerator(run.options.seed);
   headless::SetPumpHook(OnPump);
   headless::SetFrameHook(OnFrame);
+  // A playback reads no input from the platform: its scripts run where the game reads it.
+  replay::SetPlaybackReadHook([] { OnPump(headless::FramesElapsed()); });
   run.startTick = platform::TickCount();
   if (!run.options.replayPath.empty()) return ExitStatus(RunReplay(run.options));
   return ExitStatus(StartUp());

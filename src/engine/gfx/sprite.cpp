@@ -4,10 +4,9 @@
 #include <optional>
 
 #include "base/object_table.h"
-#include "engine/gfx/display.h"
+#include "engine/gfx/back_buffer.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/image_decoders.h"
-#include "engine/gfx/sprite3d.h"
 #include "engine/gfx/sprite_raster.h"
 
 namespace {
@@ -18,9 +17,6 @@ struct SpriteObject {
 
 struct SpriteState {
   std::optional<ObjectTable<SpriteObject>> table;
-  // Handles are dense from kFirstObjectHandle: a direct index keeps the per-frame collision
-  // tests (hundreds of lookups) off the table's ordered map.
-  std::vector<SpriteObject*> byHandle;
   int defaultKeyColour = 0;
 };
 
@@ -32,20 +28,12 @@ SpriteState& State() {
 SpriteObject* Find(intptr_t sprite) {
   SpriteState& s = State();
   if (!s.table || sprite < INT32_MIN || sprite > INT32_MAX) return nullptr;
-  if (sprite >= kFirstObjectHandle) {
-    size_t index = static_cast<size_t>(sprite - kFirstObjectHandle);
-    return index < s.byHandle.size() ? s.byHandle[index] : nullptr;
-  }
   return s.table->Find(static_cast<int>(sprite));
 }
 
 void FreeSprite(intptr_t sprite) {
   SpriteState& s = State();
   if (!s.table) return;
-  if (sprite >= kFirstObjectHandle) {
-    size_t index = static_cast<size_t>(sprite - kFirstObjectHandle);
-    if (index < s.byHandle.size()) s.byHandle[index] = nullptr;
-  }
   s.table->Free(static_cast<int>(sprite));
 }
 
@@ -132,10 +120,8 @@ RasterTarget BackBufferTarget() {
 const SpritePixels* PrepareDraw(intptr_t sprite, int x, int y, RasterTarget* target) {
   SpriteObject* object = Find(sprite);
   if (object == nullptr) return nullptr;
-  BeginSceneIfNeeded();
   *target = BackBufferTarget();
   if (target->pixels == nullptr) return nullptr;
-  LeaveTransformedMode();
   const SpritePixels& p = *object->info.pixels;
   if (int64_t{x} + p.width <= 0 || int64_t{y} + p.height <= 0 || x >= target->width ||
       y >= target->height) {
@@ -149,13 +135,11 @@ const SpritePixels* PrepareDraw(intptr_t sprite, int x, int y, RasterTarget* tar
 void InitSpriteTable() {
   SpriteState& s = State();
   s.table.emplace(64);
-  s.byHandle.clear();
 }
 
 void FreeAllSprites() {
   SpriteState& s = State();
   if (s.table) s.table->FreeAll();
-  s.byHandle.clear();
 }
 
 intptr_t SpriteFromMemory(intptr_t number, const void* data, size_t size, int mode) {
@@ -164,11 +148,6 @@ intptr_t SpriteFromMemory(intptr_t number, const void* data, size_t size, int mo
   int id = 0;
   SpriteObject* object = s.table->Create(static_cast<int>(number), &id);
   if (object == nullptr) return 0;
-  if (id >= kFirstObjectHandle) {
-    size_t index = static_cast<size_t>(id - kFirstObjectHandle);
-    if (s.byHandle.size() <= index) s.byHandle.resize(index + 1, nullptr);
-    s.byHandle[index] = object;
-  }
   auto pixels = std::make_shared<SpritePixels>();
   std::vector<uint8_t> alpha;
   bool ok = data != nullptr && DecodeSpritePicture(static_cast<const uint8_t*>(data), size,

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/object_table.h"
-#include "engine/gfx/display.h"
+#include "engine/gfx/back_buffer.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite_raster.h"
@@ -26,10 +26,8 @@ struct Sprite3DObject {
 
 struct Sprite3DState {
   std::optional<ObjectTable<Sprite3DObject>> table;
-  std::vector<Sprite3DObject*> byHandle;   // dense handles, as in the sprite table
-  bool batch = false;
-  bool transformedMode = false;
   int smoothing = 0;
+  RasterScratch rasterBuffers;   // reused by every turned or scaled draw
 };
 
 Sprite3DState& State() {
@@ -40,18 +38,7 @@ Sprite3DState& State() {
 Sprite3DObject* Find(intptr_t sprite3d) {
   Sprite3DState& s = State();
   if (!s.table || sprite3d < INT32_MIN || sprite3d > INT32_MAX) return nullptr;
-  if (sprite3d >= kFirstObjectHandle) {
-    size_t index = static_cast<size_t>(sprite3d - kFirstObjectHandle);
-    return index < s.byHandle.size() ? s.byHandle[index] : nullptr;
-  }
   return s.table->Find(static_cast<int>(sprite3d));
-}
-
-bool EnterTransformedMode() {
-  Sprite3DState& s = State();
-  if (!s.batch) return false;
-  s.transformedMode = true;
-  return true;
 }
 
 void ComputeBaseCorners(Sprite3DObject& o) {
@@ -82,12 +69,7 @@ void ComputeBaseCorners(Sprite3DObject& o) {
 int InitSprite3D() {
   Sprite3DState& s = State();
   // A second call keeps the transformed sprites that exist (one table per process).
-  if (!s.table) {
-    s.table.emplace(64);
-    s.byHandle.clear();
-  }
-  s.batch = false;
-  s.transformedMode = false;
+  if (!s.table) s.table.emplace(64);
   return 1;
 }
 
@@ -101,11 +83,6 @@ intptr_t MakeSprite3D(intptr_t number, intptr_t sprite) {
   if (source == nullptr || (source->mode & kSpriteTransformable) == 0) {
     s.table->Free(id);
     return 0;
-  }
-  if (id >= kFirstObjectHandle) {
-    size_t index = static_cast<size_t>(id - kFirstObjectHandle);
-    if (s.byHandle.size() <= index) s.byHandle.resize(index + 1, nullptr);
-    s.byHandle[index] = object;
   }
   object->pixels = source->pixels;
   object->width = object->sourceWidth = source->pixels->width;
@@ -136,30 +113,19 @@ void SetSprite3DAngle(intptr_t sprite3d, int degrees, int relative) {
   o->angle = static_cast<float>(radians);
 }
 
-int Begin3D() {
-  Sprite3DState& s = State();
-  if (!ScreenOpen()) return 0;
-  BeginSceneIfNeeded();
-  s.batch = true;
-  return EnterTransformedMode() ? 1 : 0;
-}
+// A batch changes no pixel: transformed sprites draw the same inside and outside one. Begin3D
+// still answers whether there is a display to draw on.
+int Begin3D() { return ScreenOpen() ? 1 : 0; }
 
-void End3D() {
-  Sprite3DState& s = State();
-  if (!s.batch) return;
-  s.transformedMode = false;
-  s.batch = false;
-}
+void End3D() {}
 
 void DrawSprite3D(intptr_t sprite3d, int x, int y, int alpha) {
   Sprite3DObject* o = Find(sprite3d);
   if (o == nullptr) return;
-  BeginSceneIfNeeded();
-  RasterTarget target{BackBufferPixels(), DisplayWidth(), DisplayHeight(), DisplayWidth()};
-  if (target.pixels == nullptr) return;
   Sprite3DState& s = State();
-  // Outside a batch the mode cannot be entered; the picture is drawn all the same.
-  if (!s.transformedMode) EnterTransformedMode();
+  RasterTarget target{BackBufferPixels(), DisplayWidth(), DisplayHeight(), DisplayWidth(),
+                      &s.rasterBuffers};
+  if (target.pixels == nullptr) return;
   if (!o->cornersValid) ComputeBaseCorners(*o);
   const uint32_t a = static_cast<uint32_t>(alpha) & 0xFF;
   bool pass = DrawingPassOpen();
@@ -182,10 +148,7 @@ void DrawSprite3DOpaque(intptr_t sprite3d, int x, int y) { DrawSprite3D(sprite3d
 void FreeAllSprite3D() {
   Sprite3DState& s = State();
   if (s.table) s.table->FreeAll();
-  s.byHandle.clear();
 }
-
-void LeaveTransformedMode() { State().transformedMode = false; }
 
 float Sprite3DAngle(intptr_t sprite3d) {
   Sprite3DObject* o = Find(sprite3d);

@@ -144,11 +144,7 @@ bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>* contents) 
 
 }  // namespace
 
-void RegisterOggDecoder() {
-  static bool registered = false;
-  if (registered) return;
-  registered = RegisterSoundDecoder(OggSoundDecoder());
-}
+void RegisterOggDecoder() { RegisterSoundDecoder(OggSoundDecoder()); }
 
 intptr_t SoundFromMemory(intptr_t number, const void* data, size_t size) {
   if (!data || !SoundDeviceOpen() || number < -1) return 0;
@@ -172,16 +168,15 @@ PendingSound BeginLoadingSoundFile(const std::string& fileName) {
     if (!read || !Decode(contents.data(), contents.size(), &sound)) sound = DecodedSound{};
     return sound;
   };
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   // Without threads the decoding happens when the sound is finished.
-  return PendingSound{std::async(std::launch::deferred, std::move(decode))};
-#else
+  if (!platform::ThreadsAvailable()) {
+    return PendingSound{std::async(std::launch::deferred, std::move(decode))};
+  }
   try {
     return PendingSound{std::async(std::launch::async, decode)};
   } catch (const std::system_error&) {
     return PendingSound{std::async(std::launch::deferred, std::move(decode))};   // no thread to be had
   }
-#endif
 }
 
 intptr_t FinishLoadingSound(intptr_t number, PendingSound& pending) {
