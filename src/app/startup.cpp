@@ -27,7 +27,8 @@
 #include "game/game_state.h"
 #include "meta/highscore_table.h"
 #include "meta/highscore_screen.h"
-#include "game/saved_game.h"
+#include "game/saved_game_screens.h"
+#include "meta/game_over.h"
 #include "shell/settings.h"
 
 namespace {
@@ -53,7 +54,7 @@ void ReleaseProgramMemory() {
   ClearCatalogue();
   Game() = GameState{};
   Backdrop() = BackdropState{};
-  LastRound() = RoundRecord{};
+  SetLastRound(RoundRecord{});
 }
 
 void EndProgram(int exitCode) {
@@ -63,9 +64,9 @@ void EndProgram(int exitCode) {
 }
 
 void SaveOnDisplayLost() {
-  const std::string screen = CurrentScreen();
-  // Only where the game state is whole: during play, its pause and its saving screen.
-  if (screen == "play" || screen == "pause" || screen == "saving") SaveGameWithoutDisplay();
+  if (LiveGameOnlyInMemory()) SaveGameWithoutDisplay();
+  // Departure: a score waiting in the name entry goes into the table under the name typed so far.
+  EnterTypedNameNow();
   // Departure: the settings are written on this end too.
   SaveSettings();
 }
@@ -102,7 +103,7 @@ void ShutDownEngine() {
 void PrepareGame() {
   Game() = GameState{};
   Backdrop() = BackdropState{};
-  LastRound() = RoundRecord{};
+  SetLastRound(RoundRecord{});
   // Memory, lists, texts, files and preferences need no initialisation on this platform.
   InitComponentLibrary();
   InitImageLibrary();
@@ -116,7 +117,7 @@ void PrepareGame() {
   OpenGameScreen(1024, 768, "Varnex");
   PollFrameInput();
 
-  Catalogue& a = Assets();
+  const Catalogue& a = Assets();
   ClearCatalogue();
   CreateSplashPicture();
   BeginDrawing(ScreenDrawTarget());

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 
+#include "base/data_folder_lock.h"
 #include "base/file_system.h"
 #include "platform/latin1.h"
 #include "base/os_file.h"
@@ -291,6 +292,7 @@ std::string BuildFileText() {
 // one step: a program killed while writing, or a power cut, leaves the old settings or the new
 // ones, never a mix. A failure leaves the old file as it was.
 bool WriteReplacement(const std::string& fileName, const std::string& text) {
+  const DataFolderLock lock;
   return WriteReplacementFile(fileName, text) != 0 && CommitReplacementFile(fileName) != 0;
 }
 

@@ -9,7 +9,7 @@
 #include "game/game_state.h"
 #include "game/items.h"
 #include "game/play_steps.h"
-#include "game/saved_game.h"
+#include "game/saved_game_screens.h"
 #include "game/ship_display.h"
 #include "base/replay.h"
 #include "shell/frame_input.h"
@@ -47,7 +47,9 @@ bool RunPause() {
 // The display lost the focus or the program was asked to end: the game is saved quietly and
 // play ends. A save that fails ends nothing: the game waits in its pause instead.
 void SaveQuietlyAndEnd(PlayLoop& loop, GameEnd end) {
-  if (SaveGame(0, 1) != 0) {
+  // Departure: when another copy's game holds the folder's one save, waiting cannot help: play
+  // ends as asked, and the save said that this game was not saved.
+  if (SaveGame(SaveMode::Quiet) != SaveResult::Failed) {
     loop.end = end;
     loop.ended = true;
     return;
@@ -78,7 +80,7 @@ void PreparePlay(PlayLoop& loop) {
   const Settings& settings = GameSettings();
   game.ReflectorFrames = 0;
   EmptyGameplayLists();
-  LoadOrStartGame(200);
+  LoadOrStartGame(kProgressStepMs);
   loop.nextRandomEvent = NextRandomEventTime();
   SelectGaugeSize(settings.CompactGauges == 1);
   loop.panelPosition = settings.PanelHidden == 0 ? 0 : kPanelHiddenPosition;
@@ -134,7 +136,7 @@ GameEnd PlayGame() {
 
   if (loop.end == GameEnd::Saved) {
     SetCurrentScreen("saving");
-    SaveGame(200, 0);
+    SaveGame(SaveMode::WithScreen);
   }
   return loop.end;
 }

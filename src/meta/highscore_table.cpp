@@ -1,5 +1,6 @@
 #include "meta/highscore_table.h"
 
+#include "base/data_folder_lock.h"
 #include "base/file_system.h"
 #include "base/replay.h"
 #include "base/sort.h"
@@ -37,7 +38,12 @@ std::string NextLine(std::string_view bytes, size_t* pos) {
 
 }  // namespace
 
-HighscoreTable& Highscores() { return State().table; }
+const HighscoreTable& Highscores() { return State().table; }
+
+void SetHighscoreRow(int row, const HighscoreEntry& entry) {
+  HighscoreTable& table = State().table;
+  if (row >= 0 && static_cast<size_t>(row) < table.size()) table[static_cast<size_t>(row)] = entry;
+}
 
 void CreateHighscoreTable() { State().table = HighscoreTable{}; }
 
@@ -52,6 +58,7 @@ std::string ScrambleText(std::string_view text, std::string_view key) {
 }
 
 int ScrambleFileInPlace(const std::string& path) {
+  const DataFolderLock lock;
   if (FileSizeByName(path) <= 0) return 0;
   std::string bytes;
   if (!ReadWholeFile(path, &bytes, kHighscoreReadLimit) || bytes.empty()) return 0;
@@ -96,6 +103,9 @@ void LoadHighscoreTable(const std::string& path) {
 
 int InsertHighscore(const std::string& path, const std::string& name, int32_t score,
                     const std::string& playTime) {
+  // Departure: read, insert and write under one lock: another copy of the game ending at the same moment
+  // inserts into the table this one wrote, never into the one both read before.
+  const DataFolderLock lock;
   LoadHighscoreTable(path);
   HighscoreTable& table = State().table;
   table[kHighscoreSpareRow] = HighscoreEntry{score, name, playTime};

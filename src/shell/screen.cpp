@@ -4,9 +4,12 @@ namespace {
 struct ScreenState {
   const char* name = "";
 };
-ScreenState state;
+ScreenState& State() {
+  static ScreenState state;
+  return state;
+}
 }  // namespace
 
-void SetCurrentScreen(const char* name) { state.name = name ? name : ""; }
+void SetCurrentScreen(const char* name) { State().name = name ? name : ""; }
 
-const char* CurrentScreen() { return state.name; }
+const char* CurrentScreen() { return State().name; }

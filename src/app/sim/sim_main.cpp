@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/sim/autopilot.h"
+#include "app/sim/frame_shot.h"
 #include "app/sim/replay_script.h"
 #include "app/sim/sim_script.h"
 #include "app/state_json.h"
@@ -216,7 +217,7 @@ void Execute(const SimCommand& command, uint64_t frame) {
       headless::InjectFocus(command.a != 0);
       break;
     case SimCommandKind::Shot:
-      if (!headless::WriteLastFramePng(command.text)) {
+      if (!WriteFrameShot(command.text)) {
         CommandFailed(command, "could not write the frame to '" + command.text + "'" +
                                    (headless::FramesPresented() == 0 ? " (no frame yet)" : ""));
       }
