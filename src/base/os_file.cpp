@@ -4,11 +4,8 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-<<<<<<< HEAD
-=======
 #include <csignal>
 #include <ctime>
->>>>>>> main
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -158,17 +155,6 @@ std::vector<std::string> FilesInFolder(std::string_view name) {
 
 namespace os_file {
 
-<<<<<<< HEAD
-int64_t FreeBytesBeside(std::string_view name) {
-  std::string path = NativePath(name);
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  struct statvfs info;
-  if (path.empty() || ::statvfs(folder.c_str(), &info) != 0) return -1;
-  const unsigned long long unit = info.f_frsize ? info.f_frsize : info.f_bsize;
-  const unsigned long long bytes = static_cast<unsigned long long>(info.f_bavail) * unit;
-  return bytes > static_cast<unsigned long long>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
-=======
 int OpenLockFile(std::string_view name) {
   const std::string path = NativePath(name);
   if (path.empty()) return -1;
@@ -202,23 +188,11 @@ bool Link(std::string_view existing, std::string_view newName) {
   const std::string from = NativePath(existing);
   const std::string to = NativePath(newName);
   return !from.empty() && !to.empty() && ::link(from.c_str(), to.c_str()) == 0;
->>>>>>> main
 }
 
 bool Rename(std::string_view from, std::string_view to) {
   const std::string source = NativePath(from);
   const std::string target = NativePath(to);
-<<<<<<< HEAD
-  return !source.empty() && !target.empty() && std::rename(source.c_str(), target.c_str()) == 0;
-}
-
-bool TryLock(int fd) {
-  int result;
-  do {
-    result = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
-=======
   return !source.empty() && !target.empty() && ::rename(source.c_str(), target.c_str()) == 0;
 }
 
@@ -228,7 +202,25 @@ bool ProcessRuns(int64_t id) {
   if (id <= 0 || static_cast<int64_t>(static_cast<pid_t>(id)) != id) return false;
   // EPERM: it runs, under another user.
   return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
->>>>>>> main
+}
+
+int64_t FreeBytesBeside(std::string_view name) {
+  std::string path = NativePath(name);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  struct statvfs info;
+  if (path.empty() || ::statvfs(folder.c_str(), &info) != 0) return -1;
+  const unsigned long long unit = info.f_frsize ? info.f_frsize : info.f_bsize;
+  const unsigned long long bytes = static_cast<unsigned long long>(info.f_bavail) * unit;
+  return bytes > static_cast<unsigned long long>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
+}
+
+bool TryLock(int fd) {
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 }  // namespace os_file

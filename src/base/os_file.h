@@ -50,19 +50,6 @@ std::vector<std::string> FilesInFolder(std::string_view name);
 
 }  // namespace os_file
 
-<<<<<<< HEAD
-namespace os_file {
-
-// Bytes an unprivileged write may still take on the file system holding the name's folder;
-// -1 when the system cannot tell.
-int64_t FreeBytesBeside(std::string_view name);
-// Renames in one step, replacing whatever the target name holds (a link is replaced, not
-// followed). false when the system refused.
-bool Rename(std::string_view from, std::string_view to);
-// An advisory lock on the whole file, taken without waiting; it lasts until the descriptor is
-// closed. false when another descriptor holds it.
-bool TryLock(int fd);
-=======
 // What several copies of the game on one data folder need from the system. Each is one small
 // call, so that another system supplies its own (a lock file's byte range, a process handle).
 namespace os_file {
@@ -80,6 +67,11 @@ bool Rename(std::string_view from, std::string_view to);
 // This process's number, and whether a process with that number still runs.
 int64_t ProcessId();
 bool ProcessRuns(int64_t id);
->>>>>>> main
+// Bytes an unprivileged write may still take on the file system holding the name's folder;
+// -1 when the system cannot tell.
+int64_t FreeBytesBeside(std::string_view name);
+// An advisory lock on the whole file, taken without waiting; it lasts until the descriptor is
+// closed. false when another descriptor holds it.
+bool TryLock(int fd);
 
 }  // namespace os_file
