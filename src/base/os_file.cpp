@@ -190,17 +190,6 @@ bool Link(std::string_view existing, std::string_view newName) {
   return !from.empty() && !to.empty() && ::link(from.c_str(), to.c_str()) == 0;
 }
 
-int64_t FreeBytesBeside(std::string_view name) {
-  std::string path = NativePath(name);
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  struct statvfs info;
-  if (path.empty() || ::statvfs(folder.c_str(), &info) != 0) return -1;
-  const unsigned long long unit = info.f_frsize ? info.f_frsize : info.f_bsize;
-  const unsigned long long bytes = static_cast<unsigned long long>(info.f_bavail) * unit;
-  return bytes > static_cast<unsigned long long>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
-}
-
 bool Rename(std::string_view from, std::string_view to) {
   const std::string source = NativePath(from);
   const std::string target = NativePath(to);
@@ -213,6 +202,17 @@ bool ProcessRuns(int64_t id) {
   if (id <= 0 || static_cast<int64_t>(static_cast<pid_t>(id)) != id) return false;
   // EPERM: it runs, under another user.
   return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
+int64_t FreeBytesBeside(std::string_view name) {
+  std::string path = NativePath(name);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  struct statvfs info;
+  if (path.empty() || ::statvfs(folder.c_str(), &info) != 0) return -1;
+  const unsigned long long unit = info.f_frsize ? info.f_frsize : info.f_bsize;
+  const unsigned long long bytes = static_cast<unsigned long long>(info.f_bavail) * unit;
+  return bytes > static_cast<unsigned long long>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
 }
 
 bool TryLock(int fd) {
