@@ -33,6 +33,7 @@ constexpr int kPickerLetterCount = sizeof kPickerLetters - 1;
 constexpr int kPickerRepeatFrames = 8;
 
 struct HighscoreScreenState {
+  RoundRecord lastRound;
   std::string nameEntryText;
   int nameEntryWidth = 0;
   int pickerLetter = 0;   // index into kPickerLetters of the letter under the cursor
@@ -105,18 +106,26 @@ void DrawPickerCursor(int x, int y) {
 
 }  // namespace
 
-std::string& NameEntryText() { return State().nameEntryText; }
+const std::string& NameEntryText() { return State().nameEntryText; }
 
 void StartLetterPicker() { State().pickerLetter = 0; }
 
-RoundRecord& LastRound() {
-  static RoundRecord record;
-  return record;
-}
+void SetNameEntryText(const std::string& text) { State().nameEntryText = text; }
+
+const RoundRecord& LastRound() { return State().lastRound; }
+
+void SetLastRound(const RoundRecord& round) { State().lastRound = round; }
 
 void NoteRoundPlayed(int32_t score, uint32_t roundStart) {
-  LastRound().Score = score;
-  LastRound().RoundClock = roundStart;
+  RoundRecord& round = State().lastRound;
+  round.Score = score;
+  round.RoundClock = roundStart;
+}
+
+void NoteNameEntered(const std::string& name, uint32_t playTime) {
+  RoundRecord& round = State().lastRound;
+  round.PlayerName = name;
+  round.RoundClock = playTime;
 }
 
 void CreateHighscoreWidthTable() { State().widths = HighscoreWidths{}; }
@@ -179,5 +188,5 @@ void HighscoreScreen(int afterRound) {
     End3D();
     PresentFrame();
   }
-  LastRound().RoundClock = 0;
+  State().lastRound.RoundClock = 0;
 }

@@ -106,9 +106,9 @@ TEST(PadGame, EveryScreenPlaysWithThePadAlone) {
   EXPECT_NE(end.find("\"screen\":\"nameentry\""), std::string::npos) << end;
 
   // As a runner script, the recording's pad input comes back as pad commands.
-  const auto script = test_support::RunSim({"--replay", recording, "--to-script"},
+  const auto conversion = test_support::RunSim({"--replay", recording, "--to-script"},
                                            test_support::ProcessOptions(folder.Path(), folder.Path("script.txt")));
-  ASSERT_EQ(script.exitCode, 0);
+  ASSERT_EQ(conversion.exitCode, 0);
   const std::string converted = ReadBytes(folder.Path("script.txt"));
   for (const char* command : {"pad axis leftx 20000", "pad down a", "pad up a", "pad down dpup", "pad down start"}) {
     EXPECT_NE(converted.find(command), std::string::npos) << command << " missing in\n" << converted;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "base/exit_codes.h"
 #include "base/game_folder.h"
 #include "engine/input/gamepad.h"
 #include "game/game_state.h"
@@ -198,5 +199,5 @@ int main(int argc, char** argv) {
   }
   Run().stepStart = SDL_GetTicks();
   std::atexit(CheckFinished);
-  return StartUp();
+  return ExitStatus(StartUp());
 }
