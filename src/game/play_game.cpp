@@ -40,7 +40,10 @@ bool RunPause(bool saved) {
     replay::PumpEvents();
     if (keepsPlay) {
       const bool focus = replay::HasFocus();
-      if (!focus && !away && !saved) saved = SaveGame(0, 1) != 0;
+      if (!focus && !away && !saved) {
+        saved = SaveGame(0, 1) != 0;
+        SetCurrentScreen("pause");   // the save names its own screen
+      }
       away = !focus;
     }
     // A pause begun unseen (the focus was lost) shows its banner once the display is back.
