@@ -7,7 +7,9 @@
 #include "base/whole_file.h"
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
-#include "game/saved_game.h"
+#include "game/saved_game_files.h"
+#include "game/saved_game_format.h"
+#include "game/saved_game_state.h"
 #include "meta/highscore_screen.h"
 #include "meta/highscore_table.h"
 #include "shell/backdrop.h"
@@ -101,7 +103,7 @@ std::string RoundBytes() {
 bool RestoreRound(std::string_view bytes) {
   int32_t v[2];
   if (bytes.size() < 8 || !ReadInt32s(bytes.substr(0, 8), 2, v)) return false;
-  LastRound() = RoundRecord{v[0], static_cast<uint32_t>(v[1]), std::string(bytes.substr(8))};
+  SetLastRound(RoundRecord{v[0], static_cast<uint32_t>(v[1]), std::string(bytes.substr(8))});
   return true;
 }
 
@@ -122,7 +124,7 @@ const StartPart kStartParts[] = {
     {"last round", RoundBytes, RestoreRound},
     {"name entry", [] { return NameEntryText(); },
      [](std::string_view bytes) {
-       NameEntryText() = std::string(bytes);
+       SetNameEntryText(std::string(bytes));
        return true;
      }},
 };

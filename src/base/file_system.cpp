@@ -1,5 +1,6 @@
 #include "base/file_system.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "base/data_folder_lock.h"
 #include "base/os_file.h"
 
 namespace {
@@ -85,12 +87,54 @@ std::string WriteTargetName(std::string_view fileName) {
   return resolved.get();
 }
 
-std::string ReplacementFileName(std::string_view fileName) { return WriteTargetName(fileName) + ".new"; }
+std::string ReplacementFileNameOf(std::string_view fileName, int64_t writer) {
+  std::string name = WriteTargetName(fileName) + ".new";
+  if (writer != 0) name += "." + std::to_string(writer);
+  return name;
+}
+
+std::string ReplacementFileName(std::string_view fileName) {
+  // Departure: the process number is part of the name, so two copies of the game on one folder
+  // never write into each other's replacement.
+  return ReplacementFileNameOf(fileName, os_file::ProcessId());
+}
+
+std::vector<int64_t> StaleReplacementWriters(std::string_view fileName) {
+  const std::string stem = ReplacementFileNameOf(fileName, 0);
+  const size_t split = stem.find_last_of("\\/");
+  const std::string folder = split == std::string::npos ? "." : stem.substr(0, split);
+  const std::string prefix = split == std::string::npos ? stem : stem.substr(split + 1);
+  const int64_t self = os_file::ProcessId();
+  const bool locked = HoldingDataFolderLock();
+  std::vector<int64_t> writers;
+  for (const std::string& name : os_file::FilesInFolder(folder)) {
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string tail = name.substr(prefix.size());
+    int64_t writer = 0;
+    if (!tail.empty()) {
+      if (tail.size() < 2 || tail.size() > 18 || tail[0] != '.' ||
+          tail.find_first_not_of("0123456789", 1) != std::string::npos) {
+        continue;
+      }
+      writer = std::stoll(tail.substr(1));
+      if (writer == 0 || writer == self) continue;
+      if (!locked && os_file::ProcessRuns(writer)) continue;
+    }
+    writers.push_back(writer);
+  }
+  std::sort(writers.begin(), writers.end());
+  return writers;
+}
+
+void RemoveStaleReplacements(std::string_view fileName) {
+  for (int64_t writer : StaleReplacementWriters(fileName)) DeleteFileByName(ReplacementFileNameOf(fileName, writer));
+}
 
 // Departure: a player's file is never rewritten in place; the new bytes go to a file beside it
 // that CommitReplacementFile renames over it, so a crash leaves the old file or the new one.
 int WriteReplacementFile(std::string_view fileName, std::string_view bytes) {
   const std::string replacement = ReplacementFileName(fileName);
+  RemoveStaleReplacements(fileName);
   // Departure: created exclusively and never through a link. A leftover of a killed write, or
   // a link planted there, is unlinked first: that removes the name only.
   DeleteFileByName(replacement);
@@ -105,15 +149,52 @@ int WriteReplacementFile(std::string_view fileName, std::string_view bytes) {
   return written ? 1 : 0;
 }
 
-int CommitReplacementFile(std::string_view fileName) {
+int CommitReplacementFileOf(std::string_view fileName, int64_t writer) {
   const std::string target = WriteTargetName(fileName);
-  const std::string replacement = target + ".new";
-  if (std::rename(os_file::NativePath(replacement).c_str(), os_file::NativePath(target).c_str()) != 0) {
+  const std::string replacement = ReplacementFileNameOf(fileName, writer);
+  if (!os_file::Rename(replacement, target)) {
     DeleteFileByName(replacement);
     return 0;
   }
   // Departure: the rename itself lives in the folder: synced, it survives a power cut.
   os_file::SyncFolderOf(target);
+  return 1;
+}
+
+int CommitReplacementFile(std::string_view fileName) {
+  return CommitReplacementFileOf(fileName, os_file::ProcessId());
+}
+
+int LinkFileByName(std::string_view existingName, std::string_view newName) {
+  if (!os_file::Link(existingName, newName)) {
+    // A file system without hard links (FAT, some network shares): a synced copy serves.
+    struct stat info;
+    const std::string path = os_file::NativePath(existingName);
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    const int in = os_file::Open(existingName, os_file::OpenMode::kReadExisting);
+    if (in < 0) return 0;
+    const int out = os_file::CreateExclusive(newName);
+    bool copied = out >= 0;
+    char block[kCrcBlockSize];
+    for (int64_t got = 1; copied && got > 0;) {
+      got = os_file::Read(in, block, sizeof block);
+      copied = os_file::Write(out, block, got) == got;
+    }
+    copied = copied && os_file::Sync(out);
+    os_file::Close(in);
+    os_file::Close(out);
+    if (!copied) {
+      if (out >= 0) DeleteFileByName(newName);
+      return 0;
+    }
+  }
+  os_file::SyncFolderOf(newName);
+  return 1;
+}
+
+int MoveFileByName(std::string_view fromName, std::string_view toName) {
+  if (!os_file::Rename(fromName, toName)) return 0;
+  os_file::SyncFolderOf(toName);
   return 1;
 }
 

@@ -38,9 +38,21 @@ int ReplaceFileByName(std::string_view sourceName, std::string_view targetName);
 //
 // The name writes go to: the file itself, or, when it is a link to a regular file, the file
 // the link leads to (the link stays, e.g. a settings file kept in a dotfiles folder).
+// Both halves belong under one DataFolderLock (base/data_folder_lock.h) when other copies of
+// the game may share the folder.
 std::string WriteTargetName(std::string_view fileName);
-// The replacement file beside the write target: its name with ".new" appended.
+// This process's replacement file beside the write target: its name with ".new.<process>"
+// appended, so that two copies of the game never write to the same replacement.
 std::string ReplacementFileName(std::string_view fileName);
+// The replacement a given writer leaves: writer 0 is the ".new" of versions before the
+// process number was part of the name.
+std::string ReplacementFileNameOf(std::string_view fileName, int64_t writer);
+// The writers whose replacements of this file are left over: every other one while this
+// process holds the data folder lock (a writer holds it until its replacement is renamed or
+// removed), else those whose process has ended. Sorted.
+std::vector<int64_t> StaleReplacementWriters(std::string_view fileName);
+// Removes the leftovers StaleReplacementWriters names.
+void RemoveStaleReplacements(std::string_view fileName);
 // Writes the bytes to a fresh replacement file (a stale one or anything planted under its name
 // is removed first; it is created exclusively, never through a link) and flushes them to the
 // disk. Nonzero on success; on failure no replacement file is left.
@@ -48,6 +60,13 @@ int WriteReplacementFile(std::string_view fileName, std::string_view bytes);
 // Renames the replacement over the write target and flushes the folder. Nonzero on success;
 // on failure the replacement is removed and the old file is as it was.
 int CommitReplacementFile(std::string_view fileName);
+// The same rename and folder flush for any other replacement (a leftover being finished).
+int CommitReplacementFileOf(std::string_view fileName, int64_t writer);
+// A second name for an existing file, the folder flushed (a hard link; where the file system
+// has none, a synced copy). Nonzero on success; the new name must not exist.
+int LinkFileByName(std::string_view existingName, std::string_view newName);
+// Renames over whatever the target is and flushes the target's folder. Nonzero on success.
+int MoveFileByName(std::string_view fromName, std::string_view toName);
 // CRC-32 (IEEE 802.3, as zlib) of the whole file; 0 when it cannot be opened.
 uint32_t FileCRC32(std::string_view fileName);
 

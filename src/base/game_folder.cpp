@@ -7,14 +7,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <optional>
 #include <vector>
+
+#include "base/data_folder_lock.h"
+#include "base/file_system.h"
+#include "base/whole_file.h"
 
 namespace game_folder {
 namespace {
 
 constexpr char kDataFolder[] = "Varnex Data";
 constexpr char kSettingsName[] = "Optionen.ini";
+// The settings reader stops past this; a default settings file is a few hundred bytes.
+constexpr size_t kSettingsReadLimit = 1024 * 1024;
 
 std::optional<Layout>& Active() {
   static std::optional<Layout> layout;
@@ -45,40 +52,32 @@ bool MakeFolders(const std::string& path) {
   return ::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(path));
 }
 
-// Copies source to a target that must not exist yet; a half-written copy is removed.
-bool CopyNewFile(const std::string& source, const std::string& target) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (out < 0) {
-    ::close(in);
-    return errno == EEXIST;
+// A settings file that a start killed while copying the defaults could have left (older
+// versions copied in place): empty, cut anywhere inside the defaults, or not text at all.
+bool SettingsDamaged(const std::string& bytes, const std::string& defaults) {
+  if (bytes.empty() || bytes.find('\0') != std::string::npos) return true;
+  if (bytes.size() < defaults.size() && defaults.compare(0, bytes.size(), bytes) == 0) return true;
+  return bytes.find('=') == std::string::npos;
+}
+
+// The install's default settings into the player's folder, through the crash-safe write every
+// player file takes, when the player has none or has one a killed first start damaged.
+bool SeedSettings(const std::string& defaultsPath, const std::string& settingsPath) {
+  const DataFolderLock lock;
+  // Something the game does not read as a file (a folder, a pipe, a dead link) is left alone.
+  const bool present = Exists(settingsPath);
+  std::string mine;
+  if (present && (FileSizeByName(settingsPath) < 0 || !ReadFileStart(settingsPath, &mine, kSettingsReadLimit))) {
+    return true;
   }
-  char block[4096];
-  bool ok = true;
-  for (;;) {
-    const ssize_t got = ::read(in, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(out, block + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        ok = false;
-        break;
-      }
-      done += put;
-    }
-    if (!ok) break;
+  std::string defaults;
+  if (!ReadWholeFile(defaultsPath, &defaults, kSettingsReadLimit)) return false;
+  if (present && !SettingsDamaged(mine, defaults)) return true;
+  if (present) {
+    std::fprintf(stderr, "Varnex: %s war leer oder besch\xC3\xA4" "digt und wird durch die Voreinstellungen ersetzt\n",
+                 settingsPath.c_str());
   }
-  ok = ::fsync(out) == 0 && ok;
-  ok = ::close(out) == 0 && ok;
-  ::close(in);
-  if (!ok) ::unlink(target.c_str());
-  return ok;
+  return ReplaceWholeFile(settingsPath, defaults);
 }
 
 }  // namespace
@@ -135,9 +134,9 @@ bool Use(const Layout& layout) {
   Active() = layout;
   if (!layout.installed) return true;
   if (!MakeFolders(layout.userDir)) return false;
-  const std::string settings = Join(layout.userDir, kSettingsName);
-  if (Exists(settings)) return true;
-  return CopyNewFile(Join(Join(layout.installDir, kDataFolder), kSettingsName), settings);
+  // Departure: the defaults are copied as any player file is written (a replacement renamed
+  // into place), and a settings file left empty or torn by a killed first start is replaced.
+  return SeedSettings(Join(Join(layout.installDir, kDataFolder), kSettingsName), Join(layout.userDir, kSettingsName));
 }
 
 std::string Locate(const Layout& layout, const std::string& name) {

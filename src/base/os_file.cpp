@@ -1,9 +1,14 @@
 #include "base/os_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
+#include <ctime>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "base/game_folder.h"
@@ -144,6 +149,78 @@ std::vector<std::string> FilesInFolder(std::string_view name) {
   }
   ::closedir(folder);
   return names;
+}
+
+}  // namespace os_file
+
+namespace os_file {
+
+int OpenLockFile(std::string_view name) {
+  const std::string path = NativePath(name);
+  if (path.empty()) return -1;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool WaitForLock(int fd, int waitMs) {
+  // Polled rather than blocking, so that a copy stopped while holding the lock (a debugger, a
+  // suspended terminal) cannot hold this one up for ever.
+  constexpr int kPollMs = 5;
+  for (int waited = 0;; waited += kPollMs) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (waited >= waitMs) return false;
+    const timespec pause{0, kPollMs * 1000000L};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+bool Link(std::string_view existing, std::string_view newName) {
+  const std::string from = NativePath(existing);
+  const std::string to = NativePath(newName);
+  return !from.empty() && !to.empty() && ::link(from.c_str(), to.c_str()) == 0;
+}
+
+bool Rename(std::string_view from, std::string_view to) {
+  const std::string source = NativePath(from);
+  const std::string target = NativePath(to);
+  return !source.empty() && !target.empty() && ::rename(source.c_str(), target.c_str()) == 0;
+}
+
+int64_t ProcessId() { return static_cast<int64_t>(::getpid()); }
+
+bool ProcessRuns(int64_t id) {
+  if (id <= 0 || static_cast<int64_t>(static_cast<pid_t>(id)) != id) return false;
+  // EPERM: it runs, under another user.
+  return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
+int64_t FreeBytesBeside(std::string_view name) {
+  std::string path = NativePath(name);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  struct statvfs info;
+  if (path.empty() || ::statvfs(folder.c_str(), &info) != 0) return -1;
+  const unsigned long long unit = info.f_frsize ? info.f_frsize : info.f_bsize;
+  const unsigned long long bytes = static_cast<unsigned long long>(info.f_bavail) * unit;
+  return bytes > static_cast<unsigned long long>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
+}
+
+bool TryLock(int fd) {
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 }  // namespace os_file

@@ -49,3 +49,29 @@ bool MakeFolder(std::string_view name);
 std::vector<std::string> FilesInFolder(std::string_view name);
 
 }  // namespace os_file
+
+// What several copies of the game on one data folder need from the system. Each is one small
+// call, so that another system supplies its own (a lock file's byte range, a process handle).
+namespace os_file {
+
+// The lock file beside the player's files, opened (created when missing, never through a
+// link); a descriptor for WaitForLock, or -1. Closing it releases the lock.
+int OpenLockFile(std::string_view name);
+// Takes the exclusive lock on the open lock file, waiting at most waitMs for another process
+// to release it; false when it could not be had in that time.
+bool WaitForLock(int fd, int waitMs);
+// A second name for an existing file (a hard link); false when the file system has none.
+bool Link(std::string_view existing, std::string_view newName);
+// Renames in one step, replacing what stood under the new name.
+bool Rename(std::string_view from, std::string_view to);
+// This process's number, and whether a process with that number still runs.
+int64_t ProcessId();
+bool ProcessRuns(int64_t id);
+// Bytes an unprivileged write may still take on the file system holding the name's folder;
+// -1 when the system cannot tell.
+int64_t FreeBytesBeside(std::string_view name);
+// An advisory lock on the whole file, taken without waiting; it lasts until the descriptor is
+// closed. false when another descriptor holds it.
+bool TryLock(int fd);
+
+}  // namespace os_file

@@ -1,5 +1,6 @@
 #include "base/whole_file.h"
 
+#include "base/data_folder_lock.h"
 #include "base/file.h"
 #include "base/file_system.h"
 
@@ -72,6 +73,7 @@ bool WriteReplacement(const std::string& path, std::string_view bytes) {
 bool CommitReplacement(const std::string& path) { return CommitReplacementFile(path) != 0; }
 
 bool ReplaceWholeFile(const std::string& path, std::string_view bytes) {
+  const DataFolderLock lock;
   return WriteReplacement(path, bytes) && CommitReplacement(path);
 }
 

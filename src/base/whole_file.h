@@ -23,11 +23,12 @@ bool ReadFileEnd(const std::string& path, std::string* bytes, size_t count);
 // Makes the file hold exactly these bytes: they go to a new file in the same folder, synced,
 // which then replaces the old file in one step, so a crash or a power cut leaves either the old
 // file or the new one, never a half-written one. false (old file untouched) when that fails.
+// Takes the data folder lock for the write.
 bool ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
 // ReplaceWholeFile in its two halves, for two files that belong together: both replacements
 // are written first, then each is put in place, so that the window between the two files is
-// only the moment between the two renames.
+// only the moment between the two renames. The caller holds a DataFolderLock across them.
 bool WriteReplacement(const std::string& path, std::string_view bytes);
 bool CommitReplacement(const std::string& path);  // removes the replacement when it fails
 

@@ -9,7 +9,8 @@
 #include "game/game_state.h"
 #include "game/items.h"
 #include "game/play_steps.h"
-#include "game/saved_game.h"
+#include "game/saved_game_files.h"
+#include "game/saved_game_screens.h"
 #include "game/ship_display.h"
 #include "base/replay.h"
 #include "platform/platform.h"
@@ -41,7 +42,7 @@ bool RunPause(bool saved) {
     if (keepsPlay) {
       const bool focus = replay::HasFocus();
       if (!focus && !away && !saved) {
-        saved = SaveGame(0, 1) != 0;
+        saved = SaveGame(SaveMode::Quiet) == SaveResult::Written;
         SetCurrentScreen("pause");   // the save names its own screen
       }
       away = !focus;
@@ -60,7 +61,7 @@ bool RunPause(bool saved) {
     }
     WaitForEventOrFrame();
   }
-  if (keepsPlay && saved && !quit) DiscardSavedGame();
+  if (keepsPlay && saved && !quit) DeleteSave();
   SetMousePosition(pointerX, pointerY);
   SetCurrentScreen("play");
   return quit;
@@ -69,7 +70,9 @@ bool RunPause(bool saved) {
 // The display lost the focus or the program was asked to end: the game is saved quietly and
 // play ends. A save that fails ends nothing: the game waits in its pause instead.
 void SaveQuietlyAndEnd(PlayLoop& loop, GameEnd end) {
-  if (SaveGame(0, 1) != 0) {
+  // Departure: when another copy's game holds the folder's one save, waiting cannot help: play
+  // ends as asked, and the save said that this game was not saved.
+  if (SaveGame(SaveMode::Quiet) != SaveResult::Failed) {
     loop.end = end;
     loop.ended = true;
     return;
@@ -82,7 +85,7 @@ void SaveQuietlyAndEnd(PlayLoop& loop, GameEnd end) {
 // Departure: where the program cannot end on its own (the page), a focus loss saves quietly
 // and the game then waits in its pause; coming back, Space resumes it (and the save goes).
 void SaveQuietlyAndPause(PlayLoop& loop) {
-  const bool saved = SaveGame(0, 1) != 0;
+  const bool saved = SaveGame(SaveMode::Quiet) == SaveResult::Written;
   if (!RunPause(saved)) return;
   if (saved) {
     loop.end = GameEnd::QuitRequested;
@@ -113,7 +116,7 @@ void PreparePlay(PlayLoop& loop) {
   const Settings& settings = GameSettings();
   game.ReflectorFrames = 0;
   EmptyGameplayLists();
-  LoadOrStartGame(200);
+  LoadOrStartGame(kProgressStepMs);
   loop.nextRandomEvent = NextRandomEventTime();
   SelectGaugeSize(settings.CompactGauges == 1);
   loop.panelPosition = settings.PanelHidden == 0 ? 0 : kPanelHiddenPosition;
@@ -173,7 +176,7 @@ GameEnd PlayGame() {
 
   if (loop.end == GameEnd::Saved) {
     SetCurrentScreen("saving");
-    SaveGame(200, 0);
+    SaveGame(SaveMode::WithScreen);
   }
   return loop.end;
 }

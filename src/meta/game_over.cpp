@@ -18,6 +18,24 @@ constexpr int kFailureMessageMs = 3000;
 const char* const kNameCaption = "NAME EINGEBEN";
 const char* const kNotSavedCaption = "HIGHSCORE NICHT GESPEICHERT";
 
+// Whether the name entry is waiting for a name whose score is not in the table yet.
+struct NameEntryState {
+  bool open = false;
+};
+
+NameEntryState& Entry() {
+  static NameEntryState state;
+  return state;
+}
+
+// The score of the last round into the table under name, its play time counted up to now.
+int InsertLastRound(const std::string& name) {
+  const RoundRecord& game = LastRound();
+  // The play time counts pauses, the wait before the entry and the name entry.
+  NoteNameEntered(name, SystemTickCount() - game.RoundClock);
+  return InsertHighscore(kHighscorePath, game.PlayerName, game.Score, TextFromNumber(game.RoundClock));
+}
+
 // Runs the name entry until a non-empty name is confirmed with Return, or a quit request takes
 // the name typed so far.
 std::string AskForName() {
@@ -64,19 +82,23 @@ void ShowNotSaved(const std::string& name) {
 bool ScoreQualifies(int score) { return Highscores()[kHighscoreRows - 1].score < score; }
 
 void EnterLostGame() {
-  RoundRecord& game = LastRound();
+  const RoundRecord& game = LastRound();
   PauseMilliseconds(2000);
   LoadHighscoreTable(kHighscorePath);
   if (ScoreQualifies(game.Score)) {
-    game.PlayerName.clear();
-    game.PlayerName = AskForName();
-    // The play time counts pauses, the wait above and the name entry.
-    game.RoundClock = SystemTickCount() - game.RoundClock;
+    NoteNameEntered("", game.RoundClock);
+    Entry().open = true;
+    const std::string name = AskForName();
+    Entry().open = false;
     // Departure: a table that could not be written is told before it is shown without the row.
-    if (InsertHighscore(kHighscorePath, game.PlayerName, game.Score, TextFromNumber(game.RoundClock)) == 0) {
-      ShowNotSaved(UpperCaseText(game.PlayerName));
-    }
+    if (InsertLastRound(name) == 0) ShowNotSaved(UpperCaseText(game.PlayerName));
   }
+}
+
+int EnterTypedNameNow() {
+  if (!Entry().open) return 0;
+  Entry().open = false;
+  return InsertLastRound(NameEntryText());
 }
 
 int EnteredHighscoreRow() {

@@ -8,6 +8,10 @@
 // enters the score under the name typed so far, then every screen ends. Reads the round the
 // menu noted (LastRound) and sets its name and play time.
 void EnterLostGame();
+// Departure: the name entry cut short where no screen may be shown any more (the display is
+// gone): the score goes into the table under the name typed so far, as a quit request puts
+// it. 1 when the table was written; 0 when no name entry was waiting or the write failed.
+int EnterTypedNameNow();
 // The table row (0..10) that the last game's name entry put it in, or -1.
 int EnteredHighscoreRow();
 

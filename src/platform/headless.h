@@ -24,7 +24,6 @@ uint64_t FramesPresented();
 uint64_t FramesElapsed();
 // The last presented frame (x8r8g8b8, width x height), empty before the first.
 const std::vector<uint32_t>& LastFrame(int* width, int* height);
-bool WriteLastFramePng(const std::string& path);
 
 // Called at every PumpEvents with the number of frames elapsed so far, and again whenever
 // keyboard or mouse state is read (so possibly several times per frame): this is where

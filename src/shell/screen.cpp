@@ -6,12 +6,15 @@ namespace {
 struct ScreenState {
   const char* name = "";
 };
-ScreenState state;
+ScreenState& State() {
+  static ScreenState state;
+  return state;
+}
 }  // namespace
 
 void SetCurrentScreen(const char* name) {
-  state.name = name ? name : "";
-  platform::ShowingScreen(state.name);
+  State().name = name ? name : "";
+  platform::ShowingScreen(State().name);
 }
 
-const char* CurrentScreen() { return state.name; }
+const char* CurrentScreen() { return State().name; }

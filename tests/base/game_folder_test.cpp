@@ -101,12 +101,36 @@ TEST_F(GameFolderTest, InstalledCopySeedsTheUserFolderOnce) {
   EXPECT_EQ(ReadRaw(user_ + "/Optionen.ini"), "[Sound]\r\nMusik=40\r\n");
   EXPECT_EQ(fs::status(folder_ / "home/.local").permissions() & fs::perms::all, fs::perms::owner_all);
   // The player's own settings survive the next start.
-  WriteRaw(user_ + "/Optionen.ini", "mine");
+  WriteRaw(user_ + "/Optionen.ini", "[Sound]\r\nMusik = 12\r\n");
   ASSERT_TRUE(game_folder::Use(Installed()));
-  EXPECT_EQ(ReadRaw(user_ + "/Optionen.ini"), "mine");
+  EXPECT_EQ(ReadRaw(user_ + "/Optionen.ini"), "[Sound]\r\nMusik = 12\r\n");
   // A user folder that cannot be made is reported; the game then runs without its files.
   WriteRaw("blocked", "");
   EXPECT_FALSE(game_folder::Use(game_folder::DecideLayout("elsewhere", install_, (folder_ / "blocked/varnex").string())));
+}
+
+TEST_F(GameFolderTest, InstalledCopyReplacesSettingsAKilledFirstStartDamaged) {
+  struct Case { const char* what; std::string mine; bool replaced; };
+  const Case cases[] = {
+      {"empty", "", true},
+      {"cut inside the defaults", "[Sound]\r\nMus", true},
+      {"zero bytes", std::string(12, '\0'), true},
+      {"no setting at all", "[Sound]\r\n", true},
+      {"the player's own, shorter than the defaults", "[Sound]\r\nMusik=9\r\n", false},
+      {"the player's own, other keys", "[Karten]\r\nAnzahl = 3\r\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(user_);
+    WriteRaw(user_ + "/Optionen.ini", c.mine);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(game_folder::Use(Installed()));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadRaw(user_ + "/Optionen.ini"), c.replaced ? "[Sound]\r\nMusik=40\r\n" : c.mine);
+    EXPECT_EQ(told.find("Voreinstellungen") != std::string::npos, c.replaced) << told;
+    EXPECT_FALSE(test_support::ReplacementLeft(user_ + "/Optionen.ini"));
+    game_folder::Reset();
+  }
 }
 
 TEST_F(GameFolderTest, InstalledCopyWritesOnlyToTheUserFolder) {

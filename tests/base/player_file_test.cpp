@@ -62,19 +62,26 @@ TEST_F(PlayerFileTest, LinkPlantedUnderTheReplacementNameIsNeverWrittenThrough) 
   WriteRaw("victim.txt", "keep me");
   WriteRaw("Highscore.dat", "old");
   fs::create_symlink(fs::absolute("victim.txt"), "Highscore.dat.new");
+  fs::create_symlink(fs::absolute("victim.txt"), test_support::OwnReplacement("Highscore.dat"));
   ASSERT_EQ(WriteReplacementFile("Highscore.dat", "new table"), 1);
   ASSERT_EQ(CommitReplacementFile("Highscore.dat"), 1);
   EXPECT_EQ(ReadRaw("victim.txt"), "keep me");
   EXPECT_FALSE(fs::is_symlink("Highscore.dat"));
   EXPECT_EQ(ReadRaw("Highscore.dat"), "new table");
-  EXPECT_FALSE(fs::exists(fs::symlink_status("Highscore.dat.new")));
+  // The name older versions wrote to is no replacement of this one's: its link is left alone.
+  EXPECT_TRUE(fs::is_symlink("Highscore.dat.new"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(test_support::OwnReplacement("Highscore.dat"))));
 }
 
 TEST_F(PlayerFileTest, StaleReplacementIsRemovedFirst) {
-  WriteRaw("Save.dat.new", std::string(5000, 'x'));
-  fs::permissions("Save.dat.new", fs::perms::owner_read);
+  // Left by a process that had this one's number before, and by an older version.
+  for (const std::string& stale : {test_support::OwnReplacement("Save.dat"), std::string("Save.dat.new")}) {
+    WriteRaw(stale, std::string(5000, 'x'));
+    fs::permissions(stale, fs::perms::owner_read);
+  }
   ASSERT_EQ(WriteReplacementFile("Save.dat", "abc"), 1);
-  EXPECT_EQ(ReadRaw("Save.dat.new"), "abc");
+  EXPECT_EQ(ReadRaw(test_support::OwnReplacement("Save.dat")), "abc");
+  EXPECT_FALSE(fs::exists("Save.dat.new"));
   ASSERT_EQ(CommitReplacementFile("Save.dat"), 1);
   EXPECT_EQ(ReadRaw("Save.dat"), "abc");
 }
@@ -91,8 +98,8 @@ TEST_F(PlayerFileTest, PlayerFileThatIsALinkIsWrittenAtItsTarget) {
   EXPECT_EQ(SettingsWriteFailed(), 0);
   EXPECT_TRUE(fs::is_symlink("Varnex Data/Optionen.ini"));
   EXPECT_EQ(ReadRaw("dotfiles/Optionen.ini"), "[Sound]\r\nMusik = 77\r\n");
-  EXPECT_FALSE(fs::exists("dotfiles/Optionen.ini.new"));
-  EXPECT_FALSE(fs::exists(fs::symlink_status("Varnex Data/Optionen.ini.new")));
+  EXPECT_FALSE(test_support::ReplacementLeft("dotfiles/Optionen.ini"));
+  EXPECT_FALSE(test_support::ReplacementLeft("Varnex Data/Optionen.ini"));
 
   // A link to something that is not a regular file is not followed: the player's name gets
   // a file of its own and the pipe elsewhere is left alone.

@@ -1,6 +1,7 @@
 # varnex-sim's script parser is tested directly; it lives with the runner's sources.
 if(TARGET test_e2e)
-  target_sources(test_e2e PRIVATE ${PROJECT_SOURCE_DIR}/src/app/sim/sim_script.cpp)
+  target_sources(test_e2e PRIVATE ${PROJECT_SOURCE_DIR}/src/app/sim/sim_script.cpp
+                                 ${PROJECT_SOURCE_DIR}/src/app/sim/frame_shot.cpp)
 endif()
 
 # The real game under Xvfb: window, Escape, exit code 0. Skipped only without xvfb-run.
@@ -22,4 +23,10 @@ set_tests_properties(varnex_xvfb_ending PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1
 add_test(NAME varnex_xvfb_replay
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_replay.sh $<TARGET_FILE:varnex> $<TARGET_FILE:varnex-sim> ${VARNEX_GAME_DIR})
 set_tests_properties(varnex_xvfb_replay PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+                     ENVIRONMENT "${VARNEX_SDL_ASAN}")
+
+# The real game loses its X server in every screen: the lost-display exit code, nothing lost.
+add_test(NAME varnex_xvfb_display_loss
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_display_loss.sh $<TARGET_FILE:varnex> ${VARNEX_GAME_DIR} 16)
+set_tests_properties(varnex_xvfb_display_loss PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400
                      ENVIRONMENT "${VARNEX_SDL_ASAN}")

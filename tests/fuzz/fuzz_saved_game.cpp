@@ -13,7 +13,7 @@
 #include <zlib.h>
 
 #include "game/game_state.h"
-#include "game/saved_game.h"
+#include "game/saved_game_screens.h"
 
 namespace {
 

@@ -82,7 +82,7 @@ TEST(ScrambleFileInPlace, MasksEveryByteAndTwiceRestores) {
   EXPECT_EQ(ReadBytes(path), XorAll(original, 0x6B));
   EXPECT_EQ(ScrambleFileInPlace(path), 1);
   EXPECT_EQ(ReadBytes(path), original);
-  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+  EXPECT_FALSE(test_support::ReplacementLeft(path));
 }
 
 TEST(ScrambleFileInPlace, EmptyMissingOrFolderGiveZeroAndStayAsTheyWere) {
@@ -111,7 +111,7 @@ TEST(LoadHighscoreTable, ReadsRowsAndLeavesTheFileAlone) {
   WriteBytes(path, bytes);
 
   CreateHighscoreTable();
-  Highscores()[11] = {42, "spare", "1"};
+  SetHighscoreRow(11, {42, "spare", "1"});
   LoadHighscoreTable(path);
   for (int i = 0; i < 11; ++i) {
     EXPECT_EQ(Highscores()[i].score, rows[i].score) << i;
@@ -128,7 +128,7 @@ TEST(LoadHighscoreTable, MissingShortAndLongFiles) {
   const std::string path = folder.File("Highscore.dat");
 
   CreateHighscoreTable();
-  Highscores()[0] = {5, "old", "1"};
+  SetHighscoreRow(0, {5, "old", "1"});
   LoadHighscoreTable(path);  // missing
   for (int i = 0; i < 11; ++i) {
     EXPECT_EQ(Highscores()[i].score, 0);
@@ -168,7 +168,7 @@ TEST(InsertHighscore, IntoMissingTableGivesNewRowAndTenEmptyRows) {
   // 33 CR LF line ends, nothing after the last.
   const std::string plain = XorAll(bytes, 0x6B);
   EXPECT_EQ(plain.substr(plain.size() - 2), "\r\n");
-  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+  EXPECT_FALSE(test_support::ReplacementLeft(path));
 }
 
 TEST(InsertHighscore, EqualScoresKeepTheSortsOrderAndTheLastRowDrops) {
@@ -208,7 +208,7 @@ TEST(InsertHighscore, AFailedWriteLeavesTheOldFileIntact) {
   const std::string before = MakeFile(TableLines(std::vector<HighscoreEntry>(11, HighscoreEntry{50, "alt", "9"})));
   WriteBytes(path, before);
   // The replacement cannot be created: the old table must not have been emptied first.
-  std::filesystem::create_directory(path + ".new");
+  std::filesystem::create_directory(test_support::OwnReplacement(path));
 
   CreateHighscoreTable();
   EXPECT_EQ(InsertHighscore(path, "neu", 500, "1"), 0);
@@ -222,7 +222,7 @@ TEST(InsertHighscore, ALeftoverFromAnInterruptedWriteIsReplaced) {
   CreateHighscoreTable();
   ASSERT_EQ(InsertHighscore(path, "anna", 10, "5"), 1);
   EXPECT_EQ(ReadFileLines(ReadBytes(path))[1], "anna");
-  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+  EXPECT_FALSE(test_support::ReplacementLeft(path));
 }
 
 TEST(ScoreQualifies, StrictlyAboveRowTen) {

@@ -12,7 +12,8 @@
 #include <unistd.h>
 
 #include "game/game_state.h"
-#include "game/saved_game.h"
+#include "game/saved_game_screens.h"
+#include "game/saved_game_state.h"
 #include "meta/highscore_table.h"
 #include "meta_test_util.h"
 
@@ -64,13 +65,13 @@ TEST(KilledWrite, SaveIsAlwaysWhole) {
   SavedGame state;
   for (int i = 0; i < 40; ++i) state.enemies.push_back({i % 12, 10 * i, i, 20, 5});
   ApplySavedGame(state);
-  ASSERT_EQ(SaveGame(0, 1), 1);
+  ASSERT_EQ(SaveGame(SaveMode::Quiet), SaveResult::Written);
   const size_t length = 4 * (20 + 5 * 40);
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
     KillWhileRunning(3 + 7 * round, [&] {
       Game().Score += 1;
-      SaveGame(0, 1);
+      SaveGame(SaveMode::Quiet);
     });
     const std::string save = ReadBytes("Varnex Data/Save.dat");
     ASSERT_EQ(save.size(), length);

@@ -14,7 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "game/saved_game.h"
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include "game/saved_game_format.h"
 #include "kill_points.h"
 #include "meta/highscore_table.h"
 #include "shell/settings.h"
@@ -172,7 +177,9 @@ TEST_F(CrashSafety, SavedGameAfterEscape) {
   // Once a kill point leaves a save the next game resumes, every later one must too: the new
   // save is never lost again after the point where its two files were whole.
   bool resumedEarlier = false;
-  KillThroughWrite(prepare, script, {"Save.dat", 1, "VarnexIcon.png", 1}, {"Save.dat", "VarnexIcon.png"}, [&](int) {
+  // The write ends when the old save kept as "Save.dat.old" goes, after both renames (its first
+  // removal clears the name before the write).
+  KillThroughWrite(prepare, script, {"Save.dat", 1, "Save.dat.old", 2, true}, {"Save.dat", "VarnexIcon.png"}, [&](int) {
     const auto& [saveThere, save] = survivors_[0];
     const auto& icon = survivors_[1].second;
     // Killed between the two renames: the new save is in place, its checksum still beside it.
@@ -180,7 +187,7 @@ TEST_F(CrashSafety, SavedGameAfterEscape) {
     if (saveThere) {
       // The game's own reader takes the surviving save whole.
       SavedGame decoded;
-      EXPECT_EQ(DecodeSavedGame(XorAll(save, kFileMask), &decoded), 1);
+      EXPECT_TRUE(DecodeSavedGame(XorAll(save, kFileMask), &decoded));
     }
     const bool complete = saveThere && icon.size() >= 4 && icon.substr(icon.size() - 4) == LittleEndianBytes(Crc(save));
     EXPECT_EQ(complete, survivors_ == after_);
@@ -204,10 +211,39 @@ TEST_F(CrashSafety, SavedGameAfterEscape) {
     }
     resumedEarlier = resumedEarlier || resumed;
     // Nothing of the write is left behind for a later start to trip over.
-    EXPECT_FALSE(fs::exists(folder_.Data("Save.dat.new")));
-    EXPECT_FALSE(fs::exists(folder_.Data("VarnexIcon.png.new")));
+    EXPECT_FALSE(test_support::ReplacementLeft(folder_.Data("Save.dat")));
+    EXPECT_FALSE(test_support::ReplacementLeft(folder_.Data("VarnexIcon.png")));
+    EXPECT_FALSE(fs::exists(folder_.Data("Save.dat.old")));
   });
   EXPECT_TRUE(resumedEarlier);
+}
+
+// A checksum copy that cannot be replaced (a read-only bind mount over it here, as an immutable
+// file or another owner's would be): the save fails and says so, and the pair on disk stays
+// whole, so the next game finds no split pair to delete.
+TEST_F(CrashSafety, SaveWithACheckSumCopyThatCannotBeReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "a read-only bind mount over the checksum copy needs root (CI runs as root)";
+  ResetFolder([](const GameFolder&) {});
+  // The planted save is resumed with hit points, so that the game goes on until Escape.
+  PlantSave(folder_, {1, 0, 100, 0, 4321, 0, 3, 0, 0, 0, 0, 0, 4400, 5, 6, 0, -768, 1, 0, 512, 0, 300, 50, 10, 0});
+  const std::string icon = folder_.Data("VarnexIcon.png");
+  const std::string iconBefore = ReadBytes(icon);
+  if (mount(icon.c_str(), icon.c_str(), nullptr, MS_BIND, nullptr) != 0) GTEST_SKIP() << "no bind mount here: " << std::strerror(errno);
+  const bool readOnly = mount(nullptr, icon.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  const int code = readOnly ? folder_.Run(kClickPlay + "@300 key 1 down\n@302 key 1 up\n@700 state menu.json\n@710 quit\n") : -1;
+  umount2(icon.c_str(), MNT_DETACH);
+  ASSERT_TRUE(readOnly) << std::strerror(errno);
+  ASSERT_EQ(code, 0) << folder_.Log();
+  EXPECT_NE(folder_.Log().find("nicht gespeichert"), std::string::npos) << folder_.Log();
+  EXPECT_EQ(ReadBytes(icon), iconBefore);
+  // Whole: no save, or one whose checksum is the copy's.
+  if (fs::exists(folder_.Data("Save.dat"))) {
+    EXPECT_EQ(iconBefore.substr(iconBefore.size() - 4), LittleEndianBytes(Crc(ReadBytes(folder_.Data("Save.dat")))))
+        << "the save was split from its checksum";
+  }
+  EXPECT_FALSE(test_support::ReplacementLeft(folder_.Data("Save.dat")));
+  EXPECT_FALSE(test_support::ReplacementLeft(folder_.Data("VarnexIcon.png")));
+  EXPECT_FALSE(fs::exists(folder_.Data("Save.dat.old")));
 }
 
 TEST_F(CrashSafety, SettingsWhenTheMenuIsLeft) {
@@ -253,12 +289,18 @@ TEST_F(CrashSafety, EveryWriteIsSyncedBeforeItsRenameAndTheFolderAfter) {
   };
   auto check = [](const std::vector<std::string>& lines, const std::string& name) {
     SCOPED_TRACE(name);
-    const std::string replacement = "Varnex Data/" + name + ".new";
+    // The replacement's name ends with the writer's process number.
+    const std::string prefix = "\"Varnex Data/" + name + ".new.";
+    std::string replacement;
     auto has = [](const std::string& line, const std::string& text) { return line.find(text) != std::string::npos; };
     size_t created = lines.size(), synced = lines.size(), renamed = lines.size(), folderSynced = lines.size();
     for (size_t i = 0; i < lines.size(); ++i) {
       const std::string& l = lines[i];
-      if (has(l, "openat(") && has(l, "\"" + replacement + "\"") && has(l, "O_CREAT")) created = i;
+      if (has(l, "openat(") && has(l, prefix) && has(l, "O_CREAT")) {
+        created = i;
+        const size_t from = l.find(prefix) + 1;
+        replacement = l.substr(from, l.find('"', from) - from);
+      }
       if (created < i && synced == lines.size() && (has(l, "fsync(") || has(l, "fdatasync(")) && has(l, replacement + ">")) synced = i;
       if (synced < i && renamed == lines.size() && has(l, "rename") && has(l, "\"" + replacement + "\", \"")) renamed = i;
       if (renamed < i && folderSynced == lines.size() && has(l, "fsync(") && has(l, "/Varnex Data>)")) folderSynced = i;

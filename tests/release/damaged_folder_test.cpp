@@ -215,7 +215,7 @@ TEST(DamagedDataFolder, GameReachesTheMenuPlaysAndKeepsWhatThePlayerHad) {
                             "Anzahl = ", "Datei = "}) {
       EXPECT_NE(settings.find(key), std::string::npos) << key << " missing in\n" << settings;
     }
-    EXPECT_FALSE(fs::exists(folder.Data("Optionen.ini.new")));
+    EXPECT_FALSE(test_support::ReplacementLeft(folder.Data("Optionen.ini")));
   }
 }
 

@@ -146,8 +146,8 @@ TEST_P(UnwritableData, EscapeSaysTheGameWasNotSavedAndNothingElseIsLost) {
   if (Failing()) {
     EXPECT_EQ(ReadBytes(folder.Data("Optionen.ini")), settings);
   }
-  for (const char* leftover : {"Save.dat.new", "VarnexIcon.png.new", "Optionen.ini.new"}) {
-    EXPECT_FALSE(fs::exists(folder.Data(leftover))) << leftover;
+  for (const char* file : {"Save.dat", "VarnexIcon.png", "Optionen.ini"}) {
+    EXPECT_FALSE(test_support::ReplacementLeft(folder.Data(file))) << file;
   }
 }
 

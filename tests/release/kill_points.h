@@ -32,6 +32,7 @@ struct WriteWindow {
   int openOccurrence = 1;   // ... its n-th such open (1 = the first)
   std::string renamedTo;    // a rename onto a path containing this ...
   int renameOccurrence = 1; // ... its n-th such rename ends the window (after it completes)
+  bool endsWithRemoval = false;  // the window ends with a removal (unlink) of such a path instead
 };
 
 struct TracedRun {
@@ -147,8 +148,12 @@ inline TracedRun RunTraced(const std::vector<std::string>& argv, const std::stri
         return run;
       }
       ++run.callsInWindow;
-      if (call == SYS_rename || call == SYS_renameat || call == SYS_renameat2) {
+      if (!window.endsWithRemoval && (call == SYS_rename || call == SYS_renameat || call == SYS_renameat2)) {
         const uint64_t target = call == SYS_rename ? regs.rsi : regs.rdx;
+        if (PeekText(pid, target).find(window.renamedTo) != std::string::npos) ++renames;
+      }
+      if (window.endsWithRemoval && (call == SYS_unlink || call == SYS_unlinkat)) {
+        const uint64_t target = call == SYS_unlink ? regs.rdi : regs.rsi;
         if (PeekText(pid, target).find(window.renamedTo) != std::string::npos) ++renames;
       }
     } else if (run.windowEnded && killAt == run.callsInWindow) {

@@ -27,7 +27,7 @@ TEST(SettingsReplacement, ShorterRewriteAndALeftoverFromAKilledWrite) {
   CloseSettingsFile();
 
   EXPECT_EQ(ReadBytes(path), "[Sound]\r\nMusik = 41\r\n[Eigenes]\r\nNotiz = bleibt\r\n");
-  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+  EXPECT_FALSE(test_support::ReplacementLeft(path));
 }
 
 TEST(SettingsReplacement, MissingFileIsCreatedWholeAndAFolderInTheWayChangesNothing) {
@@ -40,7 +40,7 @@ TEST(SettingsReplacement, MissingFileIsCreatedWholeAndAFolderInTheWayChangesNoth
   EXPECT_EQ(ReadBytes(path), "[Karten]\r\nAnzahl = 7\r\n");
 
   // The replacement cannot be made: the old file stays as it was.
-  std::filesystem::create_directory(path + ".new");
+  std::filesystem::create_directory(test_support::OwnReplacement(path));
   ASSERT_EQ(OpenSettingsFile(path), 1);
   SelectSettingsGroup("Karten");
   WriteSettingInt("Anzahl", 8);

@@ -26,6 +26,22 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The replacement file this process writes beside path ("<path>.new.<process>").
+inline std::string OwnReplacement(const std::string& path) { return path + ".new." + std::to_string(getpid()); }
+
+// Whether any replacement of path is left beside it: this process's, another's, or an older
+// version's plain "<path>.new".
+inline bool ReplacementLeft(const std::string& path) {
+  const std::filesystem::path file(path);
+  const std::string prefix = file.filename().string() + ".new";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path().empty() ? "." : file.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) == 0 && (name.size() == prefix.size() || name[prefix.size()] == '.')) return true;
+  }
+  return false;
+}
+
 // A fresh empty folder, removed with everything in it when the object goes.
 class TempFolder {
  public:

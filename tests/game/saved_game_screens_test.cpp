@@ -1,4 +1,4 @@
-#include "game/saved_game.h"
+#include "game/saved_game_screens.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -14,6 +14,8 @@
 #include "engine/input/mouse.h"
 #include "game/enemies.h"
 #include "game/game_state.h"
+#include "game/saved_game_sample.h"
+#include "game/saved_game_state.h"
 #include "game/shots.h"
 #include "meta/meta_test_util.h"
 
@@ -24,22 +26,13 @@ using meta_test::TempFolder;
 using meta_test::WorkingFolder;
 using meta_test::WriteBytes;
 using meta_test::XorAll;
+using saved_game_test::Int32At;
+using saved_game_test::LittleEndian;
+using saved_game_test::SampleSave;
 
 const char* const kSave = "Varnex Data/Save.dat";
 const char* const kIconCopy = "Varnex Data/VarnexIcon.png";
 const std::string kIconPicture = std::string("\x89PNG\r\n\x1a\n", 8) + "picture bytes";
-
-int32_t Int32At(const std::string& bytes, size_t index) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[index * 4 + i]);
-  return static_cast<int32_t>(v);
-}
-
-std::string LittleEndian(uint32_t value) {
-  std::string out;
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-  return out;
-}
 
 uint32_t Crc(const std::string& bytes) {
   return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
@@ -66,31 +59,6 @@ std::vector<ShotRecord> Shots() {
   return out;
 }
 
-SavedGame SampleSave() {
-  SavedGame save;
-  save.level = 7;
-  save.shieldBubbleFlag = 1;
-  save.hitPoints = 64;
-  save.shield = 12;
-  save.score = 777;
-  save.missileRecharge = -2;
-  save.missiles = 2;
-  save.hitFlash = 35;
-  save.itemKind = 4;
-  save.doubleScoreFrames = 90;
-  save.itemX = 321;
-  save.itemY = 456;
-  save.nextBossScore = 800;
-  save.backdropIndex[0] = 2;
-  save.backdropIndex[1] = 6;
-  save.backdropY[0] = 123;
-  save.backdropY[1] = -645;
-  save.pointerX = 640;
-  for (int i = 0; i < 6; ++i) save.enemies.push_back({i * 2, 100 + 50 * i, 40 + 3 * i, 10 + i, i});
-  save.shots = {{500, 300, 9, -8, 15, 3}, {200, 600, 2, 4, 10, 0}, {20, 700, 10, -3, 50, 255}};
-  return save;
-}
-
 // A fresh working folder with the data folder and the program's icon, and empty lists.
 class SavedGameTest : public ::testing::Test {
  protected:
@@ -107,56 +75,13 @@ class SavedGameTest : public ::testing::Test {
   WorkingFolder working_;
 };
 
-TEST(SavedGameFormat, LengthAndRoundTrip) {
-  const SavedGame save = SampleSave();
-  const std::string plain = EncodeSavedGame(save);
-  EXPECT_EQ(plain.size(), 4u * (20 + 5 * 6 + 6 * 3));  // 272
-  EXPECT_EQ(Int32At(plain, 0), 7);
-  EXPECT_EQ(Int32At(plain, 5), -2);
-  EXPECT_EQ(Int32At(plain, 17), 6);
-  EXPECT_EQ(Int32At(plain, 18), 3);
-  EXPECT_EQ(Int32At(plain, 19), 640);
-  EXPECT_EQ(Int32At(plain, 20 + 5 * 5), 10);             // type of the sixth enemy
-  EXPECT_EQ(Int32At(plain, 20 + 30 + 12 + 5), 255);      // homing of the third shot
-
-  SavedGame back;
-  ASSERT_EQ(DecodeSavedGame(plain, &back), 1);
-  EXPECT_EQ(EncodeSavedGame(back), plain);
-}
-
-TEST(SavedGameFormat, CountsThatDoNotFitAreRejected) {
-  const std::string plain = EncodeSavedGame(SampleSave());
-  SavedGame out;
-  struct Case {
-    const char* what;
-    std::string bytes;
-  };
-  auto withValue = [&](size_t index, int32_t value) {
-    std::string b = plain;
-    b.replace(index * 4, 4, LittleEndian(static_cast<uint32_t>(value)));
-    return b;
-  };
-  const Case cases[] = {
-      {"empty", ""},
-      {"shorter than the header", plain.substr(0, 79)},
-      {"one shot missing", plain.substr(0, plain.size() - 24)},
-      {"last byte missing", plain.substr(0, plain.size() - 1)},
-      {"enemy count too large", withValue(17, 7)},
-      {"huge enemy count", withValue(17, 0x7FFFFFFF)},
-      {"negative enemy count", withValue(17, -1)},
-      {"negative shot count", withValue(18, -5)},
-  };
-  for (const Case& c : cases) EXPECT_EQ(DecodeSavedGame(c.bytes, &out), 0) << c.what;
-  EXPECT_EQ(DecodeSavedGame(plain + "tail", &out), 1) << "bytes after the last shot are ignored";
-}
-
 TEST_F(SavedGameTest, SaveWritesMaskedFileAndChecksumThenResumesOnce) {
   ApplySavedGame(SampleSave());
   ASSERT_EQ(Enemies().size(), 6u);
   ASSERT_EQ(Shots().size(), 3u);
   FrameInput().PointerX = 640;  // what the frame input copied from the mouse
 
-  ASSERT_EQ(SaveGame(0, 1), 1);
+  ASSERT_EQ(SaveGame(SaveMode::Quiet), SaveResult::Written);
   const std::string masked = ReadBytes(kSave);
   ASSERT_EQ(masked.size(), 272u);
   const std::string plain = XorAll(masked, 0x6B);
@@ -164,7 +89,7 @@ TEST_F(SavedGameTest, SaveWritesMaskedFileAndChecksumThenResumesOnce) {
   EXPECT_EQ(Int32At(plain, 17), 6);
   EXPECT_EQ(Int32At(plain, 18), 3);
   EXPECT_EQ(ReadBytes(kIconCopy), kIconPicture + LittleEndian(Crc(masked)));
-  EXPECT_FALSE(std::filesystem::exists(std::string(kSave) + ".new"));
+  EXPECT_FALSE(test_support::ReplacementLeft(kSave));
 
   // Everything changes, then the save brings it back.
   DestroyGameplayLists();
@@ -327,13 +252,13 @@ TEST_F(SavedGameTest, IconCopyWithoutTheProgramsIcon) {
   std::filesystem::remove("VarnexIcon.png");
 
   // No copy at all: the copy is the checksum alone, and it validates the save.
-  ASSERT_EQ(SaveGame(0, 1), 1);
+  ASSERT_EQ(SaveGame(SaveMode::Quiet), SaveResult::Written);
   EXPECT_EQ(ReadBytes(kIconCopy), LittleEndian(Crc(ReadBytes(kSave))));
 
   // An old copy keeps its bytes and gets the new checksum after them.
   const std::string before = ReadBytes(kIconCopy);
   Game().Score = 5;
-  ASSERT_EQ(SaveGame(0, 1), 1);
+  ASSERT_EQ(SaveGame(SaveMode::Quiet), SaveResult::Written);
   EXPECT_EQ(ReadBytes(kIconCopy), before + LittleEndian(Crc(ReadBytes(kSave))));
 
   DestroyGameplayLists();
@@ -344,21 +269,21 @@ TEST_F(SavedGameTest, IconCopyWithoutTheProgramsIcon) {
 
 TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousSaveValid) {
   ApplySavedGame(SampleSave());
-  ASSERT_EQ(SaveGame(0, 1), 1);
+  ASSERT_EQ(SaveGame(SaveMode::Quiet), SaveResult::Written);
   const std::string save = ReadBytes(kSave);
   const std::string icon = ReadBytes(kIconCopy);
 
   // Either replacement cannot be written: neither file may change, or the pair would not match.
-  for (const std::string& blocked : {std::string(kSave) + ".new", std::string(kIconCopy) + ".new"}) {
+  for (const std::string& blocked : {test_support::OwnReplacement(kSave), test_support::OwnReplacement(kIconCopy)}) {
     SCOPED_TRACE(blocked);
     std::filesystem::create_directory(blocked);
     Game().Score = 1;
-    EXPECT_EQ(SaveGame(0, 1), 0);
+    EXPECT_EQ(SaveGame(SaveMode::Quiet), SaveResult::Failed);
     EXPECT_EQ(ReadBytes(kSave), save);
     EXPECT_EQ(ReadBytes(kIconCopy), icon);
     std::filesystem::remove(blocked);
-    EXPECT_FALSE(std::filesystem::exists(std::string(kSave) + ".new"));
-    EXPECT_FALSE(std::filesystem::exists(std::string(kIconCopy) + ".new"));
+    EXPECT_FALSE(test_support::ReplacementLeft(kSave));
+    EXPECT_FALSE(test_support::ReplacementLeft(kIconCopy));
   }
 
   DestroyGameplayLists();
