@@ -45,6 +45,11 @@ void SetWindowAvailable(bool available);
 bool WindowOpen();
 std::string WindowTitle();
 bool RelativeMouse();
+// The screen the game last said it shows (platform::ShowingScreen).
+std::string ShownScreen();
+// Whether the backend answers platform::KeepsPlayOnFocusLoss as the page does (default false,
+// as the desktop).
+void SetKeepsPlayOnFocusLoss(bool keeps);
 
 // Puts the backend back to its start state (tests).
 void Reset();

@@ -231,3 +231,7 @@ void StartBackgroundMusic() {
   }
   a.MusicVolumeApplied = volume;
 }
+
+void StartBackgroundMusicIfPending() {
+  if (PendingMusic().decoding.valid()) StartBackgroundMusic();
+}

@@ -103,3 +103,6 @@ void BeginLoadingBackgroundMusic();
 // Loads the music file named by the settings (or finishes the load begun above) and starts it
 // looping at the music volume.
 void StartBackgroundMusic();
+// Starts the music when StartBackgroundMusic has not yet done so after its loading began (a
+// start-up without a second thread leaves it until the menu shows); otherwise nothing.
+void StartBackgroundMusicIfPending();

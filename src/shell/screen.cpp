@@ -1,5 +1,7 @@
 #include "shell/screen.h"
 
+#include "platform/platform.h"
+
 namespace {
 struct ScreenState {
   const char* name = "";
@@ -10,6 +12,9 @@ ScreenState& State() {
 }
 }  // namespace
 
-void SetCurrentScreen(const char* name) { State().name = name ? name : ""; }
+void SetCurrentScreen(const char* name) {
+  State().name = name ? name : "";
+  platform::ShowingScreen(State().name);
+}
 
 const char* CurrentScreen() { return State().name; }

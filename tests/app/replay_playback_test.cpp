@@ -62,7 +62,7 @@ TEST_F(Replay, DamagedFilesAreRefusedWithAClearError) {
   for (const Case& c : cases) {
     WriteBytes(scratch_.File("bad.vxr"), c.bytes);
     const auto run = Play(scratch_.File("bad.vxr"));
-    EXPECT_EQ(run.exitCode, kReplayBadFileExitCode) << c.what << ": " << run.output;
+    EXPECT_EQ(run.exitCode, ExitStatus(ExitCode::ReplayDamaged)) << c.what << ": " << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << ": " << run.output;
   }
   // Cut between two readings: it plays until the recording runs out, then says so.
@@ -76,7 +76,7 @@ TEST_F(Replay, DamagedFilesAreRefusedWithAClearError) {
   }
   WriteBytes(scratch_.File("cut.vxr"), good.substr(0, cut));
   const auto run = Play(scratch_.File("cut.vxr"));
-  EXPECT_EQ(run.exitCode, 1) << "a recording cut short ends with its own code";
+  EXPECT_EQ(run.exitCode, ExitStatus(ExitCode::ReplayCutShort)) << run.output;
   EXPECT_NE(run.output.find("cut short"), std::string::npos) << run.output;
 }
 
@@ -108,7 +108,7 @@ TEST_F(Replay, AGameThatPlaysDifferentlyIsCaught) {
   }
   WriteBytes(scratch_.File("other.vxr"), writer.TakeBytes());
   const auto run = Play(scratch_.File("other.vxr"));
-  EXPECT_EQ(run.exitCode, kReplayDivergedExitCode) << run.output;
+  EXPECT_EQ(run.exitCode, ExitStatus(ExitCode::ReplayDiverged)) << run.output;
   EXPECT_NE(run.output.find("diverged"), std::string::npos) << run.output;
 }
 

@@ -28,6 +28,8 @@ struct HeadlessState {
   bool windowOpen = false;
   std::string title;
   bool relativeMouse = false;
+  std::string screen;
+  bool keepsPlayOnFocusLoss = false;
 
   bool focus = false;
   bool quit = false;
@@ -185,6 +187,10 @@ void SetDisplayLostHandler(void (*)(), int) {
   // A virtual display is never lost.
 }
 
+void ShowingScreen(const char* name) { State().screen = name != nullptr ? name : ""; }
+
+bool KeepsPlayOnFocusLoss() { return State().keepsPlayOnFocusLoss; }
+
 bool ReadKeyboardState(uint8_t keys[256]) {
   RunPumpHook();
   HeadlessState& s = State();
@@ -326,6 +332,10 @@ std::string WindowTitle() {
 bool RelativeMouse() {
   return State().relativeMouse;
 }
+
+std::string ShownScreen() { return State().screen; }
+
+void SetKeepsPlayOnFocusLoss(bool keeps) { State().keepsPlayOnFocusLoss = keeps; }
 
 void Reset() {
   State() = HeadlessState();
