@@ -1,7 +1,6 @@
 #include "engine_scenes.h"
 
 #include <pixman.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "engine/gfx/font.h"
 #include "engine/gfx/image.h"
 #include "engine/gfx/image_decoders.h"
+#include "engine/gfx/png_encoder.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite3d.h"
 
@@ -23,42 +23,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 constexpr uint32_t kKey = 0xFFFF00FF;   // 0xAARRGGBB magenta
-
-void Append(png_structp png, png_bytep data, size_t length) {
-  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-// Pixels are 0xAARRGGBB; alpha false writes an RGB picture.
-Bytes EncodePng(int width, int height, const std::vector<uint32_t>& pixels, bool alpha) {
-  Bytes out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(png, &out, Append, nullptr);
-  png_set_compression_level(png, 1);
-  png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  Bytes row;
-  for (int y = 0; y < height; ++y) {
-    row.clear();
-    for (int x = 0; x < width; ++x) {
-      uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-      row.push_back((p >> 16) & 0xFF);
-      row.push_back((p >> 8) & 0xFF);
-      row.push_back(p & 0xFF);
-      if (alpha) row.push_back(p >> 24);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
 
 uint32_t Hash(uint32_t x) {
   x ^= x >> 16;
@@ -121,7 +85,7 @@ Scene& TheScene() {
 }
 
 intptr_t MakeSprite(int width, int height, const std::vector<uint32_t>& pixels, bool alpha, int mode) {
-  Bytes png = EncodePng(width, height, pixels, alpha);
+  Bytes png = EncodePng(width, height, pixels, alpha, 1);
   intptr_t sprite = SpriteFromMemory(-1, png.data(), png.size(), mode);
   if (sprite == 0) std::abort();
   return sprite;
@@ -164,7 +128,7 @@ void PrepareEngineScenes() {
       int star = (h & 0x3FF) == 0 ? 200 + static_cast<int>((h >> 10) & 55) : 0;
       return Argb(255, 10 + y / 40 + star, 8 + x / 80 + star, 30 + k * 20 + star);
     });
-    Bytes png = EncodePng(1024, 768, sky, false);
+    Bytes png = EncodePng(1024, 768, sky, false, 1);
     s.backdropImages[k] = ImageFromMemory(-1, png.data(), png.size());
     if (k == 0) s.backdropSprite = SpriteFromMemoryPlain(-1, png.data(), png.size());
   }

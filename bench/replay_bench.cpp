@@ -1,12 +1,21 @@
 // The cost that recording adds to a frame: the readings one frame of play makes through the
 // replay seam (a pump with focus and quit, a keyboard read, the mouse events, three clock
 // reads), passed through as in an unrecorded game, and recorded. The difference is what a
-// recorded frame costs; the play-state checksum every 60 frames is included.
+// recorded frame costs; the play-state checksum every 60 frames is included. Then the hitch of
+// a sync: one append of five seconds of readings to a game's journal, written and synced, beside
+// what an earlier version did every five seconds (a piece file of its own, written, synced,
+// renamed into place and its folder synced). Measured in wall time: a sync waits for the disk.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include "base/file_system.h"
 #include "base/replay.h"
+#include "base/replay_journal.h"
+#include "base/whole_file.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
@@ -65,7 +74,49 @@ void BM_ReplayFrameRecorded(benchmark::State& state) {
   state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frame);
 }
 
+// A folder on the disk the player's files are on (TMPDIR may be one in memory: VARNEX_BENCH_DIR
+// names another), removed afterwards.
+struct BenchFolder {
+  BenchFolder() {
+    const char* base = std::getenv("VARNEX_BENCH_DIR");
+    std::string pattern = (base && *base ? std::string(base) : std::filesystem::temp_directory_path().string()) +
+                          "/varnex-bench-XXXXXX";
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~BenchFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
+// Five seconds of recorded play: 300 frames at the 12.5 bytes a frame of the real game.
+const std::string& FiveSecondsOfReadings() {
+  static const std::string bytes(300 * 25 / 2, '\x21');
+  return bytes;
+}
+
+void BM_JournalAppendSynced(benchmark::State& state) {
+  BenchFolder folder;
+  replay::JournalWriter journal;
+  if (folder.path.empty() || journal.Create(folder.path + "/game.vxr.journal") != replay::SpaceStatus::kOk) {
+    state.SkipWithError("no journal");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(journal.Append(FiveSecondsOfReadings()));
+}
+
+void BM_PieceFileWrittenWhole(benchmark::State& state) {
+  BenchFolder folder;
+  int piece = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ReplaceWholeFile(folder.path + "/game.vxr.part" + std::to_string(++piece), FiveSecondsOfReadings()));
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReplayFrameUnrecorded);
 BENCHMARK(BM_ReplayFrameRecorded);
+BENCHMARK(BM_JournalAppendSynced)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PieceFileWrittenWhole)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,11 @@ set(VARNEX_WEB_PAGE_DIR "${PROJECT_BINARY_DIR}/page" CACHE PATH "Folder of the p
 set(VARNEX_WEB_FONT_FAMILIES "Arial;Liberation Sans" CACHE STRING "Family names the page's font list answers")
 set(VARNEX_WEB_FONT_LIST "/varnex/fonts/fonts.list")
 
+# 128-bit WebAssembly SIMD for the game's own code: the blending's SSE2 path compiles to it
+# (emscripten maps the SSE2 intrinsics), and loops vectorise. Chromium and Firefox run it, and
+# Safari from 16.4. The libraries keep their build (scripts/build-web-deps).
+add_compile_options(-msimd128 -msse2)
+
 # The browser backend: its own video and clock, with the desktop backend's events, keys and
 # sound (SDL covers the browser there).
 varnex_library(varnex_platform_web DIRS src/platform src/platform/web)
@@ -50,25 +55,38 @@ foreach(family ${VARNEX_WEB_FONT_FAMILIES})
 endforeach()
 file(WRITE "${fonts_dir}/fonts.list" "${font_list}")
 
+# Building the page runs node (which emscripten needs anyway) and Debian's python3 with PIL.
+find_program(VARNEX_WEB_NODE NAMES node nodejs REQUIRED)
+find_program(VARNEX_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT VARNEX_WEB_PYTHON)
+  find_program(VARNEX_WEB_PYTHON python3 REQUIRED)
+endif()
+
 function(varnex_web_page)
   set(page "${VARNEX_WEB_PAGE_DIR}")
   add_executable(varnex src/app/main.cpp)
   varnex_link(varnex web)
   target_compile_options(varnex PRIVATE ${VARNEX_WARNINGS})
   target_compile_definitions(varnex PRIVATE VARNEX_DATA_FROM_EXE="../share")
-  set(shell "${PROJECT_SOURCE_DIR}/src/platform/web/shell.js")
+  set(web "${PROJECT_SOURCE_DIR}/src/platform/web")
+  set(shell "${web}/shell.js")
+  set(phone "${web}/phone.js")
   set(settings "${PROJECT_BINARY_DIR}/web-link-settings.txt")
   file(WRITE "${settings}" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']\n")
   file(GLOB data_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/*" "${PROJECT_SOURCE_DIR}/data/Varnex Data/*")
   set_target_properties(varnex PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${page}"
     SUFFIX ".js"
-    LINK_DEPENDS "${shell};${data_files};${fonts_dir}/fonts.list")
+    LINK_DEPENDS "${shell};${phone};${data_files};${fonts_dir}/fonts.list")
   target_link_options(varnex PRIVATE
     # The game's loops block: presents and waits unwind to the browser and come back.
     -sASYNCIFY=1
     "SHELL:-s ASYNCIFY_IMPORTS=['web_wait_frame','web_message_box']"
     -sASYNCIFY_STACK_SIZE=131072
+    # Only functions with a direct path to a wait are instrumented. Nothing waits behind a
+    # function pointer (the blend variants, the decoders, the replay's callbacks), and counting
+    # every indirect call as a possible wait put the unwind checks into the drawing loops.
+    -sASYNCIFY_IGNORE_INDIRECT=1
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=67108864
     -sEXIT_RUNTIME=1
@@ -79,10 +97,16 @@ function(varnex_web_page)
     -lidbfs.js
     "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
     "SHELL:--pre-js \"${shell}\""
+    "SHELL:--pre-js \"${phone}\""
     "SHELL:--preload-file \"${PROJECT_SOURCE_DIR}/data/Varnex Data@/varnex/share/Varnex Data\""
     "SHELL:--preload-file \"${PROJECT_SOURCE_DIR}/data/VarnexIcon.png@/varnex/share/VarnexIcon.png\""
     "SHELL:--preload-file \"${fonts_dir}@/varnex/fonts\"")
-  add_custom_command(TARGET varnex POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different
-            "${PROJECT_SOURCE_DIR}/src/platform/web/index.html" "${page}/index.html")
+  # The rest of the page, after every build (it is quick when nothing changed): home-screen
+  # icons, then index.html, the manifest, the service worker and the precompressed copies.
+  add_custom_target(varnex_page_files ALL
+    COMMAND "${VARNEX_WEB_PYTHON}" "${PROJECT_SOURCE_DIR}/cmake/web_icons.py"
+            "${PROJECT_SOURCE_DIR}/data/VarnexIcon.png" "${page}"
+    COMMAND "${VARNEX_WEB_NODE}" "${PROJECT_SOURCE_DIR}/cmake/web_page.js" "${web}" "${page}" "${PROJECT_VERSION}"
+    DEPENDS varnex
+    VERBATIM)
 endfunction()

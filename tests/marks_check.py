@@ -35,7 +35,10 @@ def named_files(where: str, src: pathlib.Path, problems: list, row: str) -> set:
 
 
 def marks_in(file: pathlib.Path, mark: str) -> int:
-    return file.read_text(encoding="utf-8", errors="replace").count(mark)
+    # A mark opens a comment or a sentence in one ("// Kept: ...", "... too. Kept: ..."), so a
+    # name such as `AnotherCopysKept:` in a case label is not one.
+    text = file.read_text(encoding="utf-8", errors="replace")
+    return len(re.findall(r"(?://|/\*|#|\*|<!--|\.)\s*" + re.escape(mark), text))
 
 
 def check_departures(root: pathlib.Path, problems: list) -> None:

@@ -37,7 +37,7 @@ CommandLineResult HandleCommandLine(const std::vector<std::string>& args, const 
     // Departure: --replay FILE shows a recorded game instead of the menu.
     if (arg == "--replay") {
       if (i + 1 >= args.size()) {
-        result.exitCode = kUsageExitCode;
+        result.exitCode = ExitCode::Usage;
         result.toStandardError = true;
         result.text = "varnex: --replay braucht eine Datei / needs a file\n";
         return result;
@@ -55,7 +55,7 @@ CommandLineResult HandleCommandLine(const std::vector<std::string>& args, const 
     }
     // Anything that is not an option is ignored, as the game has always ignored its arguments.
     if (arg.size() > 1 && arg[0] == '-') {
-      result.exitCode = kUsageExitCode;
+      result.exitCode = ExitCode::Usage;
       result.toStandardError = true;
       result.text = "varnex: unbekannte Option / unknown option '" + arg + "'\n\n" + UsageText(filesText);
       return result;

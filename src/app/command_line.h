@@ -4,18 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_codes.h"
 #include "base/game_folder.h"
 
 struct CommandLineResult {
   bool startGame = false;   // false: print `text` and end with `exitCode`
-  int exitCode = 0;
+  ExitCode exitCode = ExitCode::Normal;
   bool toStandardError = false;
   std::string text;
   std::string replayFile;   // --replay FILE: play this recorded game instead of the menu
 };
-
-// Exit code of a refused option (the usual one for usage errors).
-constexpr int kUsageExitCode = 2;
 
 // args without the program name. filesText says where this copy keeps its files (part of the
 // usage text).

@@ -2,17 +2,17 @@
 
 #include <cstdio>
 
+#include "app/recording_names.h"
 #include "app/replay_folder.h"
 #include "app/replay_state.h"
 #include "app/state_json.h"
 #include "base/file_system.h"
 #include "base/replay.h"
-#include "base/whole_file.h"
 #include "meta/highscore_screen.h"
 
-// Departure: every game is recorded into the player's replay folder (the latest 20 and every
-// game that entered the table are kept); the pieces of a game cut short by a crash are joined
-// at the next game.
+// Departure: every game is recorded into the player's replay folder (the latest 20 and the games
+// whose rows are still in the table are kept); a game cut short by a crash is joined from its
+// journal at the next game.
 GameRecording::GameRecording() {
   if (replay::PlayingBack()) return;
   TidyReplayFolder();
@@ -20,30 +20,70 @@ GameRecording::GameRecording() {
     std::fprintf(stderr, "varnex: the replay folder could not be made; this game is not recorded\n");
     return;
   }
-  name_ = NewGameReplayName();
-  active_ = true;
-  replay::StartRecording(CaptureStart(), PlayStateChecksum, [this](std::string_view piece) {
-    bytes_.append(piece);
-    // Each piece is a file of its own, written whole and crash-safe; a crash leaves the pieces
-    // so far, which the next start joins into a replay.
-    if (!ReplaceWholeFile(ReplayPieceName(name_, ++pieces_), piece)) --pieces_;
-  });
+  number_ = NextRecordingNumber(FileNamesInFolder(kReplayFolder));
+  startStamp_ = LocalTimeStamp();
+  journalName_ = ReplayFolderFile(JournalFileName(number_));
+  if (const replay::SpaceStatus status = journal_.Create(journalName_); status != replay::SpaceStatus::kOk) {
+    Drop(status);
+    return;
+  }
+  state_ = State::kRecording;
+  replay::StartRecording(
+      CaptureStart(), PlayStateChecksum, [this](std::string_view bytes) { Append(bytes); }, [this] { MakeRoom(); });
 }
 
 GameRecording::~GameRecording() {
-  // A game left without Finish (the program ends inside it): what was recorded stays in pieces.
-  if (active_) replay::AbandonRecording();
+  // A game left without Finish (the program ends inside it): its journal stays for the next game.
+  if (state_ == State::kRecording) replay::AbandonRecording();
+}
+
+void GameRecording::Append(std::string_view bytes) {
+  if (state_ != State::kRecording) return;
+  const replay::SpaceStatus status = journal_.Append(bytes);
+  if (status != replay::SpaceStatus::kOk) {
+    Drop(status);
+  } else if (journal_.Size() > replay::kMaxRecordingBytes) {
+    // A day of play: kept as a recording cut short, as a crash leaves one.
+    std::fprintf(stderr, "varnex: this game's recording reached its size limit; the rest is not recorded\n");
+    state_ = State::kCut;
+    replay::AbandonRecording();
+  }
+}
+
+void GameRecording::MakeRoom() {
+  if (state_ == State::kRecording && !replay::HasRoomFor(journalName_, 0)) Drop(replay::SpaceStatus::kNoRoom);
+}
+
+void GameRecording::Drop(replay::SpaceStatus why) {
+  if (why == replay::SpaceStatus::kNoRoom) {
+    std::fprintf(stderr, "varnex: the disk is nearly full; this game is not recorded (the player's files keep the space)\n");
+  } else {
+    std::fprintf(stderr, "varnex: the replay journal could not be written; this game is not recorded\n");
+  }
+  if (state_ == State::kRecording) replay::AbandonRecording();
+  state_ = State::kOff;
+  journal_.Remove();
 }
 
 void GameRecording::Finish(int highscoreRow) {
-  if (!active_) return;
-  active_ = false;
-  bytes_ += replay::FinishRecording(GameStateJson(replay::FramesSinceStart()));
-  const std::string finalName = highscoreRow >= 0 ? HighscoreReplayName(highscoreRow, LastRound().Score) : name_;
-  if (!ReplaceWholeFile(finalName, bytes_)) {
-    std::fprintf(stderr, "varnex: the replay could not be written; its pieces are kept\n");
+  if (state_ == State::kRecording) {
+    // The run's own frame number: a replay's end state then says the same.
+    const std::string end = GameStateJson(replay::FrameNumber());
+    Append(replay::FinishRecording(end));
+  }
+  if (state_ == State::kOff) return;
+  state_ = State::kOff;
+  journal_.Close();
+  const std::string fileName = highscoreRow >= 0
+                                   ? HighscoreFileName(highscoreRow, number_, LocalTimeStamp(), LastRound().Score)
+                                   : GameFileName(number_, startStamp_);
+  const replay::JoinResult joined = replay::JoinJournal(journalName_, ReplayFolderFile(fileName), replay::kMaxRecordingBytes);
+  DeleteFileByName(journalName_);
+  if (joined.status != replay::SpaceStatus::kOk || joined.bytes == 0) {
+    std::fprintf(stderr, "varnex: %s; this game is not recorded\n",
+                 joined.status == replay::SpaceStatus::kNoRoom ? "the disk is nearly full" : "the replay could not be written");
+    TidyReplayFolder();
     return;
   }
-  for (int piece = 1; piece <= pieces_; ++piece) DeleteFileByName(ReplayPieceName(name_, piece));
-  TidyReplayFolder();
+  TidyReplayFolder(fileName);
 }

@@ -1,10 +1,16 @@
 #pragma once
 // The recording the real game makes of every game it plays, kept in "Varnex Data\Replays".
+#include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "base/replay_journal.h"
 
 // Records one game while it lives: created at the click on "spielen", finished after the name
-// entry or the saving screen. Written in pieces while the game runs; Finish writes the whole
-// file and removes the pieces. Nothing is recorded while a replay plays back.
+// entry or the saving screen. While the game runs, its readings are appended to the game's
+// journal every 300 frames; Finish joins the journal into the recording and removes it. A
+// recording is worth less than the player's files: when the disk runs short it stops, says so
+// once, and removes its journal. Nothing is recorded while a replay plays back.
 class GameRecording {
  public:
   GameRecording();
@@ -15,8 +21,15 @@ class GameRecording {
   void Finish(int highscoreRow);
 
  private:
-  std::string name_;       // "Varnex Data\Replays\<stem>.vxr"
-  std::string bytes_;      // everything recorded so far
-  int pieces_ = 0;
-  bool active_ = false;
+  enum class State { kOff, kRecording, kCut };
+  void Append(std::string_view bytes);
+  void MakeRoom();
+  // Ends the recording for good: the journal is removed and the reason told.
+  void Drop(replay::SpaceStatus why);
+
+  replay::JournalWriter journal_;
+  std::string journalName_;
+  uint64_t number_ = 0;
+  std::string startStamp_;
+  State state_ = State::kOff;
 };

@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/replay_playback.h"
 #include "app/startup.h"
+#include "base/exit_codes.h"
 #include "base/game_folder.h"
 
 int main(int argc, char** argv) {
@@ -18,15 +19,15 @@ int main(int argc, char** argv) {
       HandleCommandLine(std::vector<std::string>(argv + 1, argv + argc), FilesText(layout));
   if (!command.startGame) {
     std::fputs(command.text.c_str(), command.toStandardError ? stderr : stdout);
-    return command.exitCode;
+    return ExitStatus(command.exitCode);
   }
   // Departure: --replay shows a recorded game in place of the menu and ends with it.
   if (!command.replayFile.empty()) {
     ReplayRequest request;
     request.file = command.replayFile;
     request.onScreen = true;
-    return PlayReplay(request, layout);
+    return ExitStatus(PlayReplay(request, layout));
   }
   game_folder::Use(layout);
-  return StartUp();
+  return ExitStatus(StartUp());
 }

@@ -111,5 +111,7 @@ void RunMainMenu() {
     DrawSprite3DOpaque(Assets().MouseCursor, in.PointerX - 16, in.PointerY - 16);
     End3D();
     PresentFrame();
+    // Departure: a start-up without a second thread leaves the music until the menu shows.
+    StartBackgroundMusicIfPending();
   }
 }

@@ -1,20 +1,81 @@
 #include "app/replay_folder.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <optional>
+#include <set>
 #include <vector>
 
+#include "app/recording_names.h"
 #include "base/file_system.h"
+#include "base/replay_journal.h"
 #include "base/whole_file.h"
+#include "meta/highscore_table.h"
 
 namespace {
 
-constexpr const char* kReplayExtension = ".vxr";
-constexpr const char* kPieceMark = ".vxr.part";
-constexpr const char* kGamePrefix = "game-";
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
 
-std::string LocalStamp() {
+// A journal whose game never finished: its whole appends become the recording of the same
+// number. Another copy of the game that still plays it keeps it.
+void JoinJournal(const std::string& fileName, const std::vector<std::string>& names) {
+  const std::string journal = ReplayFolderFile(fileName);
+  replay::JournalReader probe;
+  probe.Open(journal);
+  if (!probe.Unused()) return;
+  const std::string recording = fileName.substr(0, fileName.size() - std::strlen(".journal"));
+  // Present already: the crash came between the join's rename and the journal's removal.
+  if (!Has(names, recording)) replay::JoinJournal(journal, ReplayFolderFile(recording), replay::kMaxRecordingBytes);
+  DeleteFileByName(journal);
+}
+
+// An earlier version's pieces "<stem>.vxr.part1", 2, ...: joined in order up to the first
+// missing, oversized or unreadable one (a recording cut there), then all removed.
+void JoinOldPieces(const std::string& stem, const std::vector<std::string>& names) {
+  const std::string recording = stem + kRecordingExtension;
+  if (!Has(names, recording)) {
+    replay::RecordingOutput output;
+    replay::SpaceStatus status = replay::SpaceStatus::kOk;
+    std::string bytes;
+    for (int piece = 1; status == replay::SpaceStatus::kOk; ++piece) {
+      const std::string name = stem + kOldPieceMark + std::to_string(piece);
+      // Only regular files of a size a piece can have are read.
+      if (!Has(names, name) || FileSizeByName(ReplayFolderFile(name)) > kMaxOldPieceBytes ||
+          !ReadWholeFile(ReplayFolderFile(name), &bytes, kMaxOldPieceBytes)) {
+        break;
+      }
+      if (piece == 1) status = output.Create(ReplayFolderFile(recording), replay::kMaxRecordingBytes);
+      if (status == replay::SpaceStatus::kOk) status = output.Write(bytes);
+      if (status == replay::SpaceStatus::kOk) output.Mark();
+    }
+    if ((status == replay::SpaceStatus::kOk || status == replay::SpaceStatus::kTooLong) && output.Marked() > 0) {
+      output.Commit();
+    }
+  }
+  for (const std::string& name : names) {
+    if (name.rfind(stem + kOldPieceMark, 0) == 0) DeleteFileByName(ReplayFolderFile(name));
+  }
+}
+
+// The scores of the table's rows; none when the table cannot be read.
+std::optional<std::vector<int32_t>> TableScores() {
+  std::string bytes;
+  if (!ReadFileStart(kHighscorePath, &bytes, kHighscoreReadLimit)) return std::nullopt;
+  std::vector<int32_t> scores;
+  for (const HighscoreEntry& row : DecodeHighscoreFile(bytes)) {
+    if (!row.name.empty()) scores.push_back(row.score);
+  }
+  return scores;
+}
+
+}  // namespace
+
+std::string ReplayFolderFile(const std::string& fileName) { return std::string(kReplayFolder) + "\\" + fileName; }
+
+std::string LocalTimeStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -23,65 +84,19 @@ std::string LocalStamp() {
   return text;
 }
 
-std::string InFolder(const std::string& fileName) { return std::string(kReplayFolder) + "\\" + fileName; }
-
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-}  // namespace
-
-std::string NewGameReplayName() {
-  // Two games can start within one second (the runner's): the second gets a number.
-  const std::string stem = kGamePrefix + LocalStamp();
-  std::string name = InFolder(stem + kReplayExtension);
-  for (int n = 2; FileSizeByName(name) != -1 || FileSizeByName(ReplayPieceName(name, 1)) != -1; ++n) {
-    name = InFolder(stem + "-" + std::to_string(n) + kReplayExtension);
-  }
-  return name;
-}
-
-std::string HighscoreReplayName(int highscoreRow, int score) {
-  char stem[96];
-  std::snprintf(stem, sizeof stem, "highscore-row%02d-%s-%d", highscoreRow + 1, LocalStamp().c_str(), score);
-  return InFolder(std::string(stem) + kReplayExtension);
-}
-
-std::string ReplayPieceName(const std::string& replayName, int piece) {
-  return replayName + ".part" + std::to_string(piece);
-}
-
-// Departure: the folder keeps the newest kKeptReplays ordinary games and every highscore game,
-// and joins what a crash left in pieces.
-void TidyReplayFolder() {
+// Departure: the folder keeps the latest kKeptReplays games and the games whose rows are still
+// in the table, and makes recordings of what a crash left.
+void TidyReplayFolder(const std::string& justWritten) {
   std::vector<std::string> names = FileNamesInFolder(kReplayFolder);
-  std::sort(names.begin(), names.end());
-  // Pieces of a game that never finished: joined in order into its replay.
+  std::set<std::string> oldStems;
   for (const std::string& name : names) {
-    const size_t mark = name.find(kPieceMark);
-    if (mark == std::string::npos || !EndsWith(name, std::string(kPieceMark) + "1")) continue;
-    const std::string replayName = name.substr(0, mark) + kReplayExtension;
-    // A crash between the whole file's write and the pieces' removal: the file is complete.
-    if (FileSizeByName(InFolder(replayName)) > 0) {
-      for (int k = 1; DeleteFileByName(InFolder(ReplayPieceName(replayName, k))) != 0; ++k) {
-      }
-      continue;
-    }
-    std::string joined;
-    int piece = 1;
-    for (std::string bytes; ReadWholeFile(InFolder(ReplayPieceName(replayName, piece)), &bytes, kReplayReadLimit);
-         ++piece) {
-      joined += bytes;
-    }
-    if (!ReplaceWholeFile(InFolder(replayName), joined)) continue;
-    for (int k = 1; k < piece; ++k) DeleteFileByName(InFolder(ReplayPieceName(replayName, k)));
+    const RecordingName parsed = ParseRecordingName(name);
+    if (parsed.kind == RecordingName::kJournal) JoinJournal(name, names);
+    if (parsed.kind == RecordingName::kOldPiece) oldStems.insert(name.substr(0, name.find(kOldPieceMark)));
   }
+  for (const std::string& stem : oldStems) JoinOldPieces(stem, names);
   names = FileNamesInFolder(kReplayFolder);
-  std::vector<std::string> games;
-  for (const std::string& name : names) {
-    if (name.rfind(kGamePrefix, 0) == 0 && EndsWith(name, kReplayExtension)) games.push_back(name);
+  for (const std::string& name : RecordingsToRemove(names, justWritten, TableScores(), kKeptReplays)) {
+    DeleteFileByName(ReplayFolderFile(name));
   }
-  // The stamp in the name sorts by time: the oldest go first.
-  std::sort(games.begin(), games.end());
-  for (size_t i = 0; i + kKeptReplays < games.size(); ++i) DeleteFileByName(InFolder(games[i]));
 }

@@ -1,21 +1,25 @@
 #pragma once
-// The replay folder "Varnex Data\Replays": the names of replays and of the pieces a game in
-// progress is written in, and what the folder keeps.
+// The replay folder "Varnex Data\Replays" on disk: what a crash or an earlier version left there
+// becomes recordings or goes, and the folder keeps what recording_names.h chooses.
 #include <cstddef>
 #include <string>
 
+#include "base/replay_file.h"
+
 inline constexpr const char* kReplayFolder = "Varnex Data\\Replays";
 inline constexpr int kKeptReplays = 20;
-// A replay file is read whole; a long game writes a few MB.
-inline constexpr size_t kReplayReadLimit = 512u * 1024 * 1024;
+// A recording is read whole: no longer than a recording can grow.
+inline constexpr size_t kReplayReadLimit = replay::kMaxRecordingBytes;
+// A piece of an earlier version held five seconds of play, or the start with the player's files.
+inline constexpr int64_t kMaxOldPieceBytes = 20 << 20;
 
-// A free name for a game starting now: "Varnex Data\Replays\game-<local time>[-n].vxr".
-std::string NewGameReplayName();
-// The name a game that entered the table is kept under (row 0..9).
-std::string HighscoreReplayName(int highscoreRow, int score);
-// The name of a recording's piece (1, 2, ...).
-std::string ReplayPieceName(const std::string& replayName, int piece);
+// The game's name of a file in the folder.
+std::string ReplayFolderFile(const std::string& fileName);
+// The local time as the folder's names carry it.
+std::string LocalTimeStamp();
 
-// Joins the pieces of recordings that never finished (a crash) into replay files, and removes
-// the oldest ordinary replays beyond kKeptReplays. Highscore replays are kept.
-void TidyReplayFolder();
+// Turns the journals of games that never finished (a crash) into recordings of their whole
+// appends, and an earlier version's pieces into recordings up to the first missing or damaged
+// piece; whatever cannot be joined is removed, never left behind. Then removes the recordings
+// the folder does not keep; justWritten (a file name in the folder) always stays.
+void TidyReplayFolder(const std::string& justWritten = "");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <filesystem>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/startup.h"
 #include "app/state_json.h"
 #include "app/version.h"
+#include "base/program_end.h"
 #include "base/replay.h"
 #include "base/whole_file.h"
 #include "platform/platform.h"
@@ -38,22 +40,14 @@ void RemoveTemp() {
 }
 
 // The exit code of each way a playback stops.
-int ExitCodeOf(replay::PlaybackStop stop) {
+ExitCode ExitCodeOf(replay::PlaybackStop stop) {
   switch (stop) {
-    case replay::PlaybackStop::Ended: return 0;
-    case replay::PlaybackStop::Diverged: return kReplayDivergedExitCode;
-    case replay::PlaybackStop::Damaged: return kReplayBadFileExitCode;
-    case replay::PlaybackStop::CutShort: return 1;
+    case replay::PlaybackStop::Ended: return ExitCode::Normal;
+    case replay::PlaybackStop::Diverged: return ExitCode::ReplayDiverged;
+    case replay::PlaybackStop::Damaged: return ExitCode::ReplayDamaged;
+    case replay::PlaybackStop::CutShort: return ExitCode::ReplayCutShort;
   }
-  return 1;
-}
-
-[[noreturn]] void EndPlayback(int code) {
-  std::fflush(nullptr);
-  ShutDownEngine();
-  ReleaseProgramMemory();
-  RemoveTemp();
-  std::exit(code);
+  return ExitCode::ReplayDamaged;
 }
 
 std::string FileNameOf(const std::string& gameName) { return gameName.substr(gameName.rfind('\\') + 1); }
@@ -97,8 +91,9 @@ bool EnterSandbox(const replay::Header& header, const game_folder::Layout& layou
     return false;
   }
   playback.temp = fs::path(name.data());
-  // The runner's own ends (--max-frames, --max-ms, quit) leave through exit as well.
-  std::atexit(RemoveTemp);
+  // Every end from here on, the runner's own (--max-frames, --max-ms, quit) included, removes
+  // it; the game's shut-down, registered later, runs before.
+  AtProgramEnd(RemoveTemp);
   const fs::path source = layout.installed ? fs::path(layout.installDir)
                                            : fs::absolute(layout.gameDir.empty() ? "." : layout.gameDir);
   if (!LinkReadOnlyData(source, playback.temp / "data")) {
@@ -146,12 +141,12 @@ std::string CheckReplayFile(const std::string& path, std::string* bytes) {
   return std::string();
 }
 
-int PlayReplay(const ReplayRequest& request, const game_folder::Layout& layout) {
+ExitCode PlayReplay(const ReplayRequest& request, const game_folder::Layout& layout) {
   Playback& playback = Current();
   playback.request = request;
   if (std::string problem = CheckReplayFile(request.file, &playback.bytes); !problem.empty()) {
     std::fprintf(stderr, "varnex: replay %s\n", problem.c_str());
-    return kReplayBadFileExitCode;
+    return ExitCode::ReplayDamaged;
   }
   replay::ReplayReader reader;
   reader.Open(playback.bytes);
@@ -160,28 +155,28 @@ int PlayReplay(const ReplayRequest& request, const game_folder::Layout& layout) 
     std::fprintf(stderr, "varnex: the replay was recorded by version %s, this is %s: it may differ\n",
                  replay::PrintableText(header.programVersion).c_str(), VersionText().c_str());
   }
-  if (!EnterSandbox(header, layout)) return kReplayBadFileExitCode;
+  if (!EnterSandbox(header, layout)) return ExitCode::ReplayDamaged;
 
   platform::CatchQuitSignals();
   PrepareGame();
   if (std::string problem = RestoreStart(header); !problem.empty()) {
     std::fprintf(stderr, "varnex: replay '%s': %s\n", request.file.c_str(), problem.c_str());
-    EndPlayback(kReplayBadFileExitCode);
+    EndProgram(ExitCode::ReplayDamaged);
   }
   replay::PlaybackOptions options;
   options.onScreen = request.onScreen;
   options.checksum = PlayStateChecksum;
   options.stop = [](replay::PlaybackStop stop, const std::string& why) {
     std::fprintf(stderr, "varnex: replay: %s\n", why.c_str());
-    EndPlayback(ExitCodeOf(stop));
+    EndProgram(ExitCodeOf(stop));
   };
   std::string error;
   if (!replay::StartPlayback(playback.bytes, options, &error)) {
     std::fprintf(stderr, "varnex: replay: %s\n", error.c_str());
-    EndPlayback(kReplayBadFileExitCode);
+    EndProgram(ExitCode::ReplayDamaged);
   }
   PlayRecordedPart();
-  const std::string played = GameStateJson(replay::FramesSinceStart());
+  const std::string played = GameStateJson(replay::FrameNumber());
   if (!request.endStatePath.empty()) {
     std::FILE* out = std::fopen(request.endStatePath.c_str(), "wb");
     if (out) {
@@ -198,7 +193,7 @@ int PlayReplay(const ReplayRequest& request, const game_folder::Layout& layout) 
                          "  recorded: %s\n  played:   %s", replay::PrintableText(recorded).c_str(), played.c_str());
     stop = replay::PlaybackStop::Diverged;
   }
-  EndPlayback(ExitCodeOf(stop));
+  EndProgram(ExitCodeOf(stop));
 }
 
 std::string RecordedEndState(const std::string& bytes, std::string* error) {

@@ -3,11 +3,8 @@
 // files of the recording in a temporary folder.
 #include <string>
 
+#include "base/exit_codes.h"
 #include "base/game_folder.h"
-
-// How a playback ended.
-inline constexpr int kReplayDivergedExitCode = 4;
-inline constexpr int kReplayBadFileExitCode = 5;
 
 struct ReplayRequest {
   std::string file;          // the replay to play (as given on the command line)
@@ -20,8 +17,9 @@ std::string CheckReplayFile(const std::string& path, std::string* bytes);
 
 // Plays the replay in place of the main menu, with the player's files of the recording in a
 // temporary folder (the player's own files are never touched). `layout` is the one this copy of
-// the game would use. Answers the exit code: 0 when it played to its end as recorded.
-int PlayReplay(const ReplayRequest& request, const game_folder::Layout& layout);
+// the game would use. Answers (or, once the game runs, ends the program with) the exit code:
+// ExitCode::Normal when it played to its end as recorded or its viewer ended it.
+ExitCode PlayReplay(const ReplayRequest& request, const game_folder::Layout& layout);
 
 // The end state (JSON) stored in a finished recording; "" and *error otherwise.
 std::string RecordedEndState(const std::string& bytes, std::string* error);

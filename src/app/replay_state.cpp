@@ -103,7 +103,7 @@ std::string RoundBytes() {
 bool RestoreRound(std::string_view bytes) {
   int32_t v[2];
   if (bytes.size() < 8 || !ReadInt32s(bytes.substr(0, 8), 2, v)) return false;
-  LastRound() = RoundRecord{v[0], static_cast<uint32_t>(v[1]), std::string(bytes.substr(8))};
+  SetLastRound(RoundRecord{v[0], static_cast<uint32_t>(v[1]), std::string(bytes.substr(8))});
   return true;
 }
 
@@ -124,7 +124,7 @@ const StartPart kStartParts[] = {
     {"last round", RoundBytes, RestoreRound},
     {"name entry", [] { return NameEntryText(); },
      [](std::string_view bytes) {
-       NameEntryText() = std::string(bytes);
+       SetNameEntryText(std::string(bytes));
        return true;
      }},
 };

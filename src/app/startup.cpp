@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include <cstdlib>
-
 #include "shell/backdrop.h"
 #include "shell/catalogue.h"
 #include "shell/embedded_assets.h"
@@ -9,6 +7,7 @@
 #include "app/main_menu.h"
 #include "shell/screen.h"
 #include "base/file.h"
+#include "base/program_end.h"
 #include "base/preferences.h"
 #include "base/random.h"
 #include "base/system.h"
@@ -43,10 +42,10 @@ void ShowErrorMessage(const std::string& title, const std::string& text) {
   ShowMessage(title, text, kErrorIcon);
 }
 
-void FatalError(const std::string& text, int exitCode) {
+void FatalError(const std::string& text, ExitCode code) {
   ShowErrorMessage("Fehler!", text);
   // Departure: a fatal error ends with its own non-zero status, not 0.
-  EndProgram(exitCode);
+  EndProgram(code);
 }
 
 void ReleaseProgramMemory() {
@@ -54,13 +53,15 @@ void ReleaseProgramMemory() {
   ClearCatalogue();
   Game() = GameState{};
   Backdrop() = BackdropState{};
-  LastRound() = RoundRecord{};
+  SetLastRound(RoundRecord{});
 }
 
-void EndProgram(int exitCode) {
+void ShutDownAfterError() {
+  // What was changed in the open file is dropped: a half-written set of settings is worse than
+  // the settings as they were.
+  DiscardSettingsFile();
   ShutDownEngine();
   ReleaseProgramMemory();
-  std::exit(exitCode);
 }
 
 void SaveOnDisplayLost() {
@@ -72,16 +73,16 @@ void SaveOnDisplayLost() {
 }
 
 void InitDevices() {
-  if (InitSprite() == 0) FatalError("InitSprite fehlgeschlagen", kExitNoDisplay);
-  if (InitSprite3D() == 0) FatalError("InitSprite3D fehlgeschlagen", kExitSprite3D);
-  if (InitKeyboard() == 0) FatalError("InitKeyboard fehlgeschlagen", kExitKeyboard);
-  if (InitMouse() == 0) FatalError("InitMouse fehlgeschlagen", kExitMouse);
-  if (InitSound() == 0) FatalError("InitSound fehlgeschlagen", kExitSound);
+  if (InitSprite() == 0) FatalError("InitSprite fehlgeschlagen", ExitCode::NoDisplay);
+  if (InitSprite3D() == 0) FatalError("InitSprite3D fehlgeschlagen", ExitCode::Sprite3D);
+  if (InitKeyboard() == 0) FatalError("InitKeyboard fehlgeschlagen", ExitCode::Keyboard);
+  if (InitMouse() == 0) FatalError("InitMouse fehlgeschlagen", ExitCode::Mouse);
+  if (InitSound() == 0) FatalError("InitSound fehlgeschlagen", ExitCode::Sound);
 }
 
 void OpenGameScreen(int width, int height, const std::string& title) {
   if (OpenScreen(width, height, 32, title) == 0) {
-    FatalError("Konnte OpenScreen nicht ausf\xFChren!", kExitOpenScreen);
+    FatalError("Konnte OpenScreen nicht ausf\xFChren!", ExitCode::OpenScreen);
   }
 }
 
@@ -101,9 +102,10 @@ void ShutDownEngine() {
 }
 
 void PrepareGame() {
+  AtProgramEnd(ShutDownAfterError);
   Game() = GameState{};
   Backdrop() = BackdropState{};
-  LastRound() = RoundRecord{};
+  SetLastRound(RoundRecord{});
   // Memory, lists, texts, files and preferences need no initialisation on this platform.
   InitComponentLibrary();
   InitImageLibrary();
@@ -117,7 +119,7 @@ void PrepareGame() {
   OpenGameScreen(1024, 768, "Varnex");
   PollFrameInput();
 
-  Catalogue& a = Assets();
+  const Catalogue& a = Assets();
   ClearCatalogue();
   CreateSplashPicture();
   BeginDrawing(ScreenDrawTarget());
@@ -141,7 +143,9 @@ void PrepareGame() {
   CreateGameplayAssets();
   CreateGameplayLists();
   Game().MissileRecharge = 0;
-  StartBackgroundMusic();
+  // Departure: without a second thread (the page) the music decodes on the game's thread when
+  // it is started; the menu shows first and the music follows its first frame.
+  if (platform::ThreadsAvailable()) StartBackgroundMusic();
 
   // Clears the back buffer only: the splash stays on the display, nothing is presented.
   PollFrameInput();
@@ -155,9 +159,10 @@ void PrepareGame() {
   SetMousePosition(512, 350);
 }
 
-int StartUp() {
+ExitCode StartUp() {
   platform::CatchQuitSignals();
-  platform::SetDisplayLostHandler(SaveOnDisplayLost, kExitDisplayLost);
+  // The one end that runs no hooks: the display is gone, and they would touch it.
+  platform::SetDisplayLostHandler(SaveOnDisplayLost, ExitStatus(ExitCode::DisplayLost));
   PrepareGame();
   // Returns on "beenden", Escape, a quit request, and when play ends the program: each end
   // writes the settings after whatever the game saved.
@@ -166,5 +171,5 @@ int StartUp() {
   SaveSettings();
   ShutDownEngine();
   ReleaseProgramMemory();
-  return 0;
+  return ExitCode::Normal;
 }

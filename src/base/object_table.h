@@ -14,13 +14,15 @@
 // creation with -1 answers. A lookup takes a value below the capacity as a number and anything
 // else as a handle. Handles start at kFirstObjectHandle and count up; numbers are refused where
 // the table would have to grow into that range, so a handle is never taken for a number.
+// Handles are dense (never reused), so a handle finds its object by index, as a number does:
+// sprite lookups run hundreds of times a frame.
 // New objects are value-initialised (zero-filled for plain records). Freeing runs the optional
 // free routine and then the object's destructor. ForEach and FreeAll visit numbered objects in
 // increasing number, then handle objects from oldest to newest. The visitor of ForEach must not
 // create or free objects of the same table.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <new>
 #include <utility>
@@ -54,8 +56,11 @@ class ObjectTable {
         if (nextHandle_ == INT32_MAX) return nullptr;
         auto object = std::make_unique<T>();
         T* raw = object.get();
-        int handle = nextHandle_++;
-        handles_.emplace(handle, std::move(object));
+        const int handle = nextHandle_;
+        const size_t index = HandleIndex(handle);
+        if (handles_.size() <= index) handles_.resize(index + 1);
+        handles_[index] = std::move(object);
+        ++nextHandle_;
         if (id) *id = handle;
         return raw;
       }
@@ -78,8 +83,8 @@ class ObjectTable {
     if (value >= 0 && static_cast<size_t>(value) < slots_.size()) {
       return slots_[static_cast<size_t>(value)].get();
     }
-    auto found = handles_.find(value);
-    return found == handles_.end() ? nullptr : found->second.get();
+    if (!IsHandle(value) || HandleIndex(value) >= handles_.size()) return nullptr;
+    return handles_[HandleIndex(value)].get();
   }
 
   // Frees the object with this number or handle; answers whether there was one.
@@ -89,11 +94,10 @@ class ObjectTable {
       Release(slots_[static_cast<size_t>(value)]);
       return true;
     }
-    auto found = handles_.find(value);
-    if (found == handles_.end()) return false;
-    std::unique_ptr<T> object = std::move(found->second);
-    handles_.erase(found);
-    Release(object);
+    if (!IsHandle(value) || HandleIndex(value) >= handles_.size()) return false;
+    std::unique_ptr<T>& slot = handles_[HandleIndex(value)];
+    if (!slot) return false;
+    Release(slot);
     return true;
   }
 
@@ -101,11 +105,7 @@ class ObjectTable {
   // The capacity stays.
   void FreeAll() {
     for (auto& slot : slots_) Release(slot);
-    while (!handles_.empty()) {
-      std::unique_ptr<T> object = std::move(handles_.begin()->second);
-      handles_.erase(handles_.begin());
-      Release(object);
-    }
+    for (size_t i = 0; i < handles_.size(); ++i) Release(handles_[i]);
   }
 
   // visit(int id, T& object) for every object in table order.
@@ -114,18 +114,21 @@ class ObjectTable {
     for (size_t i = 0; i < slots_.size(); ++i) {
       if (slots_[i]) visit(static_cast<int>(i), *slots_[i]);
     }
-    for (auto& [handle, object] : handles_) visit(handle, *object);
+    for (size_t i = 0; i < handles_.size(); ++i) {
+      if (handles_[i]) visit(kFirstObjectHandle + static_cast<int>(i), *handles_[i]);
+    }
   }
 
   int Capacity() const { return static_cast<int>(slots_.size()); }
   int Count() const {
-    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(),
-                                          [](const auto& s) { return s != nullptr; }) +
-                            handles_.size());
+    auto held = [](const auto& s) { return s != nullptr; };
+    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), held) +
+                            std::count_if(handles_.begin(), handles_.end(), held));
   }
   static bool IsHandle(int value) { return value >= kFirstObjectHandle; }
 
  private:
+  static size_t HandleIndex(int handle) { return static_cast<size_t>(handle - kFirstObjectHandle); }
   void Release(std::unique_ptr<T>& slot) {
     if (!slot) return;
     std::unique_ptr<T> object = std::move(slot);
@@ -136,5 +139,5 @@ class ObjectTable {
   FreeRoutine freeRoutine_;
   int nextHandle_ = kFirstObjectHandle;
   std::vector<std::unique_ptr<T>> slots_;
-  std::map<int, std::unique_ptr<T>> handles_;  // ordered by handle, which is creation order
+  std::vector<std::unique_ptr<T>> handles_;  // by handle - kFirstObjectHandle: creation order
 };

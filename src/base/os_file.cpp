@@ -1,12 +1,14 @@
 #include "base/os_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <csignal>
 #include <ctime>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "base/game_folder.h"
@@ -200,6 +202,25 @@ bool ProcessRuns(int64_t id) {
   if (id <= 0 || static_cast<int64_t>(static_cast<pid_t>(id)) != id) return false;
   // EPERM: it runs, under another user.
   return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
+int64_t FreeBytesBeside(std::string_view name) {
+  std::string path = NativePath(name);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  struct statvfs info;
+  if (path.empty() || ::statvfs(folder.c_str(), &info) != 0) return -1;
+  const unsigned long long unit = info.f_frsize ? info.f_frsize : info.f_bsize;
+  const unsigned long long bytes = static_cast<unsigned long long>(info.f_bavail) * unit;
+  return bytes > static_cast<unsigned long long>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
+}
+
+bool TryLock(int fd) {
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 }  // namespace os_file

@@ -67,5 +67,11 @@ bool Rename(std::string_view from, std::string_view to);
 // This process's number, and whether a process with that number still runs.
 int64_t ProcessId();
 bool ProcessRuns(int64_t id);
+// Bytes an unprivileged write may still take on the file system holding the name's folder;
+// -1 when the system cannot tell.
+int64_t FreeBytesBeside(std::string_view name);
+// An advisory lock on the whole file, taken without waiting; it lasts until the descriptor is
+// closed. false when another descriptor holds it.
+bool TryLock(int fd);
 
 }  // namespace os_file

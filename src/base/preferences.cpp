@@ -45,7 +45,6 @@ struct PreferencesState {
   EntryList::iterator currentGroup = entries.end();  // end(): the keys before the first group
   std::optional<std::string> pendingGroup;
 
-  ~PreferencesState() { CloseSettingsFile(); }
   bool Active() const { return file >= 0 || pendingFileName.has_value(); }
 };
 
@@ -378,9 +377,10 @@ void WriteSettingText(std::string_view key, std::string_view text) {
   WriteSetting(key, ToFileEncoding(text));
 }
 
-void CloseSettingsFile() {
-  const bool write = state.modified && state.writeBack &&
-                     (state.file >= 0 ? state.writable : state.pendingFileName.has_value());
+namespace {
+
+// Closes the file, writing the new text back when `write`; then frees everything.
+void CloseFile(bool write) {
   // Closed first: the old file is replaced by name, which an open handle may block elsewhere.
   os_file::Close(state.file);
   state.lastWriteFailed = false;
@@ -403,6 +403,15 @@ void CloseSettingsFile() {
   state.currentGroup = state.entries.end();
   state.pendingGroup.reset();
 }
+
+}  // namespace
+
+void CloseSettingsFile() {
+  CloseFile(state.modified && state.writeBack &&
+            (state.file >= 0 ? state.writable : state.pendingFileName.has_value()));
+}
+
+void DiscardSettingsFile() { CloseFile(false); }
 
 // Departure: the caller tells a failed write on standard error instead of losing the settings
 // without a word.

@@ -13,8 +13,8 @@
 // keys match without regard to ASCII case; the first match wins. A file that began with the
 // UTF-8 byte-order mark is read and written in UTF-8 (texts here stay Latin-1). Writing keeps
 // every other line in place; a file written back has "key = value", "; comment" and CR LF line
-// ends. A missing file is created on close if anything was written. The file open at program
-// end is closed as by CloseSettingsFile. A file over 1 MiB is taken as damaged: reads give
+// ends. A missing file is created on close if anything was written. A file still open when the
+// program ends is not written: only CloseSettingsFile writes. A file over 1 MiB is taken as damaged: reads give
 // defaults and it is never written back.
 #include <cstdint>
 #include <string>
@@ -33,6 +33,8 @@ void WriteSettingInt(std::string_view key, int32_t value);
 void WriteSettingText(std::string_view key, std::string_view text);
 // Writes the file back if anything was written (creating it if it was missing), frees all.
 void CloseSettingsFile();
+// Closes the file without writing anything back (the program ends on an error), frees all.
+void DiscardSettingsFile();
 // Nonzero when the last CloseSettingsFile had changes to write and could not write them (a full
 // disk, a read-only folder); the file is then as it was.
 int SettingsWriteFailed();

@@ -17,19 +17,23 @@ struct RandomState {
   int j = 0;
   bool seeded = false;
 };
-RandomState state;
+RandomState& State() {
+  static RandomState state;
+  return state;
+}
 
 uint32_t RotateRight(uint32_t value, int bits) {
   return (value >> bits) | (value << (32 - bits));
 }
 
 uint32_t Step() {
-  uint32_t x = RotateRight(state.b[state.i], 13) + state.b[state.j];
-  uint32_t y = RotateRight(state.a[state.i], 5) + state.a[state.j];
-  state.a[state.i] = x;
-  state.b[state.i] = y;
-  state.i = state.i == 0 ? 16 : state.i - 1;
-  state.j = state.j == 0 ? 16 : state.j - 1;
+  RandomState& s = State();
+  uint32_t x = RotateRight(s.b[s.i], 13) + s.b[s.j];
+  uint32_t y = RotateRight(s.a[s.i], 5) + s.a[s.j];
+  s.a[s.i] = x;
+  s.b[s.i] = y;
+  s.i = s.i == 0 ? 16 : s.i - 1;
+  s.j = s.j == 0 ? 16 : s.j - 1;
   return x;
 }
 
@@ -40,6 +44,7 @@ uint32_t ThreadIdentifier() {
 }  // namespace
 
 void SeedRandomGenerator(uint32_t seed) {
+  RandomState& state = State();
   uint32_t s = seed;
   for (int k = 0; k < 17; ++k) {
     s = s * 2891336453u + 1;
@@ -54,7 +59,7 @@ void SeedRandomGenerator(uint32_t seed) {
 }
 
 int32_t RandomUpTo(int32_t max) {
-  if (!state.seeded) SeedRandomGenerator(ThreadIdentifier() ^ SystemTickCount());
+  if (!State().seeded) SeedRandomGenerator(ThreadIdentifier() ^ SystemTickCount());
   uint32_t x = Step();
   uint32_t range = static_cast<uint32_t>(max) + 1;
   if (range == 0) return static_cast<int32_t>(x);
@@ -62,27 +67,29 @@ int32_t RandomUpTo(int32_t max) {
 }
 
 std::string RandomStateBytes() {
-  if (!state.seeded) SeedRandomGenerator(ThreadIdentifier() ^ SystemTickCount());
+  RandomState& s = State();
+  if (!s.seeded) SeedRandomGenerator(ThreadIdentifier() ^ SystemTickCount());
   uint8_t bytes[kRandomStateBytes];
   for (int k = 0; k < 17; ++k) {
-    WriteLe32(bytes + 4 * k, state.a[k]);
-    WriteLe32(bytes + 68 + 4 * k, state.b[k]);
+    WriteLe32(bytes + 4 * k, s.a[k]);
+    WriteLe32(bytes + 68 + 4 * k, s.b[k]);
   }
-  bytes[136] = static_cast<uint8_t>(state.i);
-  bytes[137] = static_cast<uint8_t>(state.j);
+  bytes[136] = static_cast<uint8_t>(s.i);
+  bytes[137] = static_cast<uint8_t>(s.j);
   return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 bool RestoreRandomState(std::string_view bytes) {
+  RandomState& s = State();
   if (bytes.size() != kRandomStateBytes) return false;
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   if (p[136] > 16 || p[137] > 16) return false;
   for (int k = 0; k < 17; ++k) {
-    state.a[k] = ReadLe32(p + 4 * k);
-    state.b[k] = ReadLe32(p + 68 + 4 * k);
+    s.a[k] = ReadLe32(p + 4 * k);
+    s.b[k] = ReadLe32(p + 68 + 4 * k);
   }
-  state.i = p[136];
-  state.j = p[137];
-  state.seeded = true;
+  s.i = p[136];
+  s.j = p[137];
+  s.seeded = true;
   return true;
 }

@@ -16,15 +16,19 @@ enum class Mode : uint8_t { Live, Recording, Playing };
 
 struct SeamState {
   Mode mode = Mode::Live;
-  uint64_t frames = 0;
+  uint64_t frames = 0;       // pumps since the recording or playback began
+  uint64_t elapsed = 0;      // the run's frames: presented or waited for
+  bool countPumps = false;   // playing a recording without its start frame
   std::array<uint8_t, 256> keys{};   // the last keyboard read, to record only its changes
   // Recording
   std::optional<ReplayWriter> writer;
   ChecksumFunction checksum;
   PieceFunction piece;
+  RoomFunction room;
   // Playback
   ReplayReader reader;
   PlaybackOptions options;
+  std::function<void()> readHook;
   bool stopped = false;
   uint32_t firstRecordedTick = 0;
   uint32_t firstRealTick = 0;
@@ -59,7 +63,7 @@ const char* KindName(Kind kind) {
   return "?";
 }
 
-std::string At() { return " at frame " + std::to_string(Seam().frames); }
+std::string At() { return " at frame " + std::to_string(FrameNumber()); }
 
 // The next recorded reading, which must be of this kind.
 Reading Expect(Kind kind) {
@@ -111,7 +115,8 @@ void AfterFrame() {
     }
   }
   if (s.mode == Mode::Recording && s.frames % kPieceFrames == 0 && s.piece) {
-    s.piece(s.writer->TakeBytes());
+    const PieceFunction piece = s.piece;   // a copy: it may end the recording
+    piece(s.writer->TakeBytes());
   }
 }
 
@@ -188,6 +193,7 @@ void ForgetQuitRequest() {
 bool ReadKeyboardState(uint8_t keys[256]) {
   SeamState& s = Seam();
   if (s.mode == Mode::Playing) {
+    if (s.readHook) s.readHook();
     Reading reading;
     if (!s.reader.Next(&reading)) Expect(Kind::Keys);   // ends playback with the reason
     if (reading.kind == Kind::Flag && reading.flag == FlagKind::KeyboardRead) return false;
@@ -229,7 +235,10 @@ std::string KeyText(int scancode) {
 
 std::vector<platform::MouseEvent> TakeMouseEvents() {
   SeamState& s = Seam();
-  if (s.mode == Mode::Playing) return Expect(Kind::Mouse).mouse;
+  if (s.mode == Mode::Playing) {
+    if (s.readHook) s.readHook();
+    return Expect(Kind::Mouse).mouse;
+  }
   std::vector<platform::MouseEvent> events = platform::TakeMouseEvents();
   if (s.mode == Mode::Recording) {
     // A flood beyond the format's bound would overflow the engine's buffer anyway; only the
@@ -240,15 +249,22 @@ std::vector<platform::MouseEvent> TakeMouseEvents() {
   return events;
 }
 
-void StartRecording(const Header& header, ChecksumFunction checksum, PieceFunction piece) {
+void StartRecording(const Header& header, ChecksumFunction checksum, PieceFunction piece,
+                    RoomFunction room) {
   SeamState& s = Seam();
   s.mode = Mode::Recording;
   s.frames = 0;
   s.keys.fill(0);
-  s.writer.emplace(header);
+  Header numbered = header;
+  numbered.startFrame = s.elapsed;
+  s.writer.emplace(numbered);
   s.checksum = std::move(checksum);
   s.piece = std::move(piece);
-  if (s.piece) s.piece(s.writer->TakeBytes());
+  s.room = std::move(room);
+  if (s.piece) {
+    const PieceFunction first = s.piece;   // a copy: it may end the recording
+    first(s.writer->TakeBytes());
+  }
 }
 
 bool Recording() { return Seam().mode == Mode::Recording; }
@@ -269,6 +285,14 @@ void AbandonRecording() {
   s.writer.reset();
   s.checksum = nullptr;
   s.piece = nullptr;
+  s.room = nullptr;
+}
+
+void MakeRoomForPlayerFiles() {
+  SeamState& s = Seam();
+  if (s.mode != Mode::Recording || !s.room) return;
+  const RoomFunction room = s.room;   // a copy: it may end the recording
+  room();
 }
 
 bool StartPlayback(std::string_view bytes, PlaybackOptions options, std::string* error) {
@@ -279,12 +303,17 @@ bool StartPlayback(std::string_view bytes, PlaybackOptions options, std::string*
   }
   s.mode = Mode::Playing;
   s.frames = 0;
+  // From here on the frames are counted as the recorded run counted them.
+  s.countPumps = !s.reader.header().startFrame.has_value();
+  s.elapsed = s.reader.header().startFrame.value_or(0);
   s.keys.fill(0);
   s.options = std::move(options);
   s.stopped = false;
   s.clockAnchored = false;
   return true;
 }
+
+void SetPlaybackReadHook(std::function<void()> hook) { Seam().readHook = std::move(hook); }
 
 bool PlayingBack() { return Seam().mode == Mode::Playing; }
 
@@ -309,5 +338,12 @@ PlaybackStop TakePlaybackEnd(std::string* endState, std::string* why) {
 }
 
 uint64_t FramesSinceStart() { return Seam().frames; }
+
+void FrameElapsed() { ++Seam().elapsed; }
+
+uint64_t FrameNumber() {
+  const SeamState& s = Seam();
+  return s.mode == Mode::Playing && s.countPumps ? s.frames : s.elapsed;
+}
 
 }  // namespace replay

@@ -33,16 +33,23 @@ std::vector<platform::MouseEvent> TakeMouseEvents();
 // A checksum of the play state, asked for every kChecksumEveryFrames frames.
 using ChecksumFunction = std::function<uint32_t()>;
 // Takes the bytes recorded since the last piece (the header with the first), every
-// kPieceFrames frames, so that a crash loses at most that much.
+// kPieceFrames frames, so that a crash loses at most that much. It may stop the recording
+// (AbandonRecording).
 using PieceFunction = std::function<void(std::string_view bytes)>;
 inline constexpr uint64_t kPieceFrames = 300;
+// Asked before a player's file is written; it may give up the recording's space and stop it.
+using RoomFunction = std::function<void()>;
 
-void StartRecording(const Header& header, ChecksumFunction checksum, PieceFunction piece);
+void StartRecording(const Header& header, ChecksumFunction checksum, PieceFunction piece,
+                    RoomFunction room = nullptr);
 bool Recording();
 // Seals the recording with the end state and answers the bytes not yet handed to a piece.
 std::string FinishRecording(std::string_view endState);
 // Stops without sealing (a recording that could not be kept).
 void AbandonRecording();
+// The game calls this before it writes a player's file (the save, the table): a recording is
+// worth less than the player's files, and gives up its space when they may need it.
+void MakeRoomForPlayerFiles();
 
 // --- Playback -------------------------------------------------------------------------------
 // Why a playback stopped, decided where it stops.
@@ -63,6 +70,9 @@ struct PlaybackOptions {
   // the process.
   std::function<void(PlaybackStop stop, const std::string& why)> stop;
 };
+// Called in a playback where the game reads the keyboard or the mouse, as the live platform's
+// input hooks are (the headless runner's scripts run there, at the same points as in the run).
+void SetPlaybackReadHook(std::function<void()> hook);
 // Plays back the readings of `bytes` (an opened reader's file); the bytes must outlive playback.
 // false (with *error) when the file cannot be opened.
 bool StartPlayback(std::string_view bytes, PlaybackOptions options, std::string* error);
@@ -72,5 +82,12 @@ bool PlayingBack();
 PlaybackStop TakePlaybackEnd(std::string* endState, std::string* why);
 // Frames (pumps) since recording or playback began.
 uint64_t FramesSinceStart();
+// The engine calls this for every frame that passes, presented or waited for: the run's count
+// of frames, which a recording keeps its start at.
+void FrameElapsed();
+// The run's frame number: frames elapsed since the program began; in a playback the number the
+// recorded run had at the same moment (a recording without its start frame: pumps since its
+// start, as earlier versions counted).
+uint64_t FrameNumber();
 
 }  // namespace replay

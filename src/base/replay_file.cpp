@@ -32,8 +32,15 @@ ReplayWriter::ReplayWriter(const Header& header) {
   pending_.push_back(static_cast<char>(kFormatVersion));
   Varint(header.programVersion.size());
   Bytes(header.programVersion);
-  Varint(header.start.size());
-  for (const StartEntry& entry : header.start) {
+  // An entry, not a field: programs that know no start frame still read the file.
+  const uint64_t first = header.startFrame.value_or(0);
+  uint8_t frame[8];
+  WriteLe32(frame, static_cast<uint32_t>(first));
+  WriteLe32(frame + 4, static_cast<uint32_t>(first >> 32));
+  std::vector<StartEntry> start = header.start;
+  if (header.startFrame) start.push_back({kStartFrameEntry, std::string(reinterpret_cast<const char*>(frame), sizeof frame)});
+  Varint(start.size());
+  for (const StartEntry& entry : start) {
     Varint(entry.name.size());
     Bytes(entry.name);
     Varint(entry.bytes.size());
@@ -190,12 +197,19 @@ bool ReplayReader::Open(std::string_view bytes) {
     return Fail(std::to_string(count) + " start entries, more than " +
                 std::to_string(kMaxStartEntries));
   }
-  header_.start.resize(static_cast<size_t>(count));
-  for (StartEntry& entry : header_.start) {
+  for (uint64_t i = 0; i < count; ++i) {
+    StartEntry entry;
     if (!ReadString(&entry.name, kMaxNameBytes, "a start entry's name") ||
         !ReadString(&entry.bytes, kMaxStartEntryBytes, "a start entry")) {
       return false;
     }
+    if (entry.name != kStartFrameEntry) {
+      header_.start.push_back(std::move(entry));
+      continue;
+    }
+    if (entry.bytes.size() != 8) return Fail("a start frame of " + std::to_string(entry.bytes.size()) + " bytes");
+    const auto* frame = reinterpret_cast<const uint8_t*>(entry.bytes.data());
+    header_.startFrame = ReadLe32(frame) | static_cast<uint64_t>(ReadLe32(frame + 4)) << 32;
   }
   return true;
 }

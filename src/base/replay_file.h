@@ -3,6 +3,8 @@
 // that holds what it started from. The format on its own, apart from any I/O.
 //
 //   "VXRP" u8 version | string program version | varint n, n x (string name, string bytes)
+//   (the entry "start frame", 8 bytes, holds the frame number of the run at the recording's
+//   start; a recording without it counts its frames from its start)
 //   then readings, each one tag byte (kind << 5 | small payload) and its data:
 //     Pump        a frame boundary (the game pumped the window system's events)
 //     Tick        the clock read: its change since the last reading, mod 2^32
@@ -21,6 +23,7 @@
 //   std::string bytes = writer.TakeBytes();           // the bytes since the last take
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +43,8 @@ inline constexpr size_t kMaxNameBytes = 256;
 inline constexpr size_t kMaxMouseEvents = 4096;
 inline constexpr size_t kMaxKeyTextBytes = 64;
 inline constexpr size_t kMaxEndStateBytes = 4 * 1024 * 1024;
+// A recording stops growing here (about a day of play); a longer file is not a recording.
+inline constexpr size_t kMaxRecordingBytes = 64u * 1024 * 1024;
 
 enum class Kind : uint8_t { Pump = 0, Tick, Keys, Mouse, KeyText, Flag, Checksum, End };
 enum class FlagKind : uint8_t { Focus = 0, Quit = 1, KeyboardRead = 2 };
@@ -49,9 +54,14 @@ struct StartEntry {
   std::string bytes;
 };
 
+inline constexpr const char* kStartFrameEntry = "start frame";
+
 struct Header {
   std::string programVersion;
-  std::vector<StartEntry> start;
+  // The run's frame number when the recording began: a replay numbers its frames as the run did.
+  // Earlier versions stored none.
+  std::optional<uint64_t> startFrame;
+  std::vector<StartEntry> start;   // without the start frame's entry
   // The entry with that name, or nullptr.
   const StartEntry* Find(std::string_view name) const;
 };

@@ -3,45 +3,52 @@
 #include "game/toughness.h"
 
 namespace {
-GameState state;
+GameState& State() {
+  static GameState state;
+  return state;
+}
 }  // namespace
 
-GameState& Game() { return state; }
+GameState& Game() { return State(); }
 
-void UpdateToughness() { state.Toughness = ToughnessForScore(state.Score); }
+void UpdateToughness() { State().Toughness = ToughnessForScore(State().Score); }
 
 void CreateGameplayLists() {
-  if (!state.ExplosionList) state.ExplosionList = CreateList<ExplosionRecord>();
-  if (!state.EnemyList) state.EnemyList = CreateList<EnemyRecord>();
-  if (!state.ShotList) state.ShotList = CreateList<ShotRecord>();
+  GameState& s = State();
+  if (!s.ExplosionList) s.ExplosionList = CreateList<ExplosionRecord>();
+  if (!s.EnemyList) s.EnemyList = CreateList<EnemyRecord>();
+  if (!s.ShotList) s.ShotList = CreateList<ShotRecord>();
 }
 
 void EmptyGameplayLists() {
+  GameState& s = State();
   CreateGameplayLists();
-  EmptyList(*state.ShotList);
-  EmptyList(*state.EnemyList);
-  EmptyList(*state.ExplosionList);
+  EmptyList(*s.ShotList);
+  EmptyList(*s.EnemyList);
+  EmptyList(*s.ExplosionList);
 }
 
 void DestroyGameplayLists() {
-  DestroyList(state.ShotList);
-  DestroyList(state.EnemyList);
-  DestroyList(state.ExplosionList);
+  GameState& s = State();
+  DestroyList(s.ShotList);
+  DestroyList(s.EnemyList);
+  DestroyList(s.ExplosionList);
 }
 
 void SetNewGameValues() {
-  state.SpawnStage = 3;
-  state.Level = 0;
-  state.ShieldBubbleFlag = 0;
-  state.HitPoints = 100;
-  state.Shield = 50;
-  state.Score = 0;
-  state.MissileRecharge = 0;
-  state.Missiles = 0;
+  GameState& s = State();
+  s.SpawnStage = 3;
+  s.Level = 0;
+  s.ShieldBubbleFlag = 0;
+  s.HitPoints = 100;
+  s.Shield = 50;
+  s.Score = 0;
+  s.MissileRecharge = 0;
+  s.Missiles = 0;
   UpdateToughness();
-  state.HitFlash = 0;
-  state.DoubleScoreFrames = 0;
-  state.ItemX = 0;
-  state.ItemY = 810;
-  state.NextBossScore = 100;
+  s.HitFlash = 0;
+  s.DoubleScoreFrames = 0;
+  s.ItemX = 0;
+  s.ItemY = 810;
+  s.NextBossScore = 100;
 }

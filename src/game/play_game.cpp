@@ -9,9 +9,11 @@
 #include "game/game_state.h"
 #include "game/items.h"
 #include "game/play_steps.h"
+#include "game/saved_game_files.h"
 #include "game/saved_game_screens.h"
 #include "game/ship_display.h"
 #include "base/replay.h"
+#include "platform/platform.h"
 #include "shell/frame_input.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
@@ -19,17 +21,34 @@
 namespace {
 
 // P released: the pause banner is presented once; then nothing is drawn until Space is let go.
-// Answers true when a quit request ended it instead.
-bool RunPause() {
+// `saved`: the game was just saved quietly. Answers true when a quit request ended it instead.
+// Departure: where the program cannot end on its own (the page), a pause that loses the focus
+// saves the game quietly (a phone may close a tab left in the background), and a pause that
+// ends with Space drops the save it made: the game goes on, and a game lost later must not
+// come back from it.
+bool RunPause(bool saved) {
   FrameInputState& input = FrameInput();
   int pointerX = input.PointerX;
   int pointerY = input.PointerY;
+  const bool keepsPlay = platform::KeepsPlayOnFocusLoss();
   SetCurrentScreen("pause");
   PresentPauseBanner();
+  bool bannerShown = IsScreenActive() != 0;
+  bool away = !bannerShown;   // one quiet save is tried per focus loss
   bool quit = false;
   for (;;) {
     // Only presenting pumps the window system; nothing is presented here.
     replay::PumpEvents();
+    if (keepsPlay) {
+      const bool focus = replay::HasFocus();
+      if (!focus && !away && !saved) saved = SaveGame(SaveMode::Quiet) == SaveResult::Written;
+      away = !focus;
+    }
+    // A pause begun unseen (the focus was lost) shows its banner once the display is back.
+    if (!bannerShown && replay::HasFocus()) {
+      PresentPauseBanner();
+      bannerShown = IsScreenActive() != 0;
+    }
     PollKeyboard();
     PollMouse();
     if (KeyReleased(kKeySpace)) break;
@@ -39,6 +58,7 @@ bool RunPause() {
     }
     WaitForEventOrFrame();
   }
+  if (keepsPlay && saved && !quit) DeleteSave();
   SetMousePosition(pointerX, pointerY);
   SetCurrentScreen("play");
   return quit;
@@ -56,13 +76,26 @@ void SaveQuietlyAndEnd(PlayLoop& loop, GameEnd end) {
   }
   // Departure: a failed quiet save keeps the game (paused) instead of ending the program.
   ForgetQuitRequest();
-  RunPause();
+  RunPause(false);
+}
+
+// Departure: where the program cannot end on its own (the page), a focus loss saves quietly
+// and the game then waits in its pause; coming back, Space resumes it (and the save goes).
+void SaveQuietlyAndPause(PlayLoop& loop) {
+  const bool saved = SaveGame(SaveMode::Quiet) == SaveResult::Written;
+  if (!RunPause(saved)) return;
+  if (saved) {
+    loop.end = GameEnd::QuitRequested;
+    loop.ended = true;
+  } else {
+    SaveQuietlyAndEnd(loop, GameEnd::QuitRequested);
+  }
 }
 
 // P released pauses instead of presenting (the pause presents its banner). Answers true when a
 // quit request ended the pause.
 bool PresentOrPause() {
-  if (KeyReleased(kKeyP)) return RunPause();
+  if (KeyReleased(kKeyP)) return RunPause(false);
   PresentFrame();
   GameState& game = Game();
   // A resumed game holds its first picture for a second before play goes on.
@@ -119,7 +152,11 @@ void PlayFrame(PlayLoop& loop) {
   const bool quitInPause = PresentOrPause();
   if (IsScreenActive() == 0) {
     // Progress is never lost: the game is saved quietly before the program ends.
-    SaveQuietlyAndEnd(loop, GameEnd::FocusLost);
+    if (platform::KeepsPlayOnFocusLoss()) {
+      SaveQuietlyAndPause(loop);
+    } else {
+      SaveQuietlyAndEnd(loop, GameEnd::FocusLost);
+    }
   } else if (quitInPause || IsQuitRequested()) {
     // Departure: a close request or a quit signal ends play as a focus loss does.
     SaveQuietlyAndEnd(loop, GameEnd::QuitRequested);

@@ -4,7 +4,7 @@
 // explosions and the item draw themselves as they move, so the logic steps draw too.
 #include <cstdint>
 
-#include "game/play_game.h"
+#include "game/play_loop.h"
 
 struct Settings;
 
@@ -13,6 +13,8 @@ constexpr int kPlayShipY = 710;
 constexpr int kPanelHiddenPosition = 96;
 
 // Input (play_input.cpp).
+// -50..50 from the pointer's x, halves to the even neighbour.
+int32_t SoundPanFor(int32_t pointerX);
 // Polls the frame's input; Escape released ends the game as saved; sets the sound pan.
 void ReadPlayInput(PlayLoop& loop);
 // Keeps the pointer between 12 and 1012, moving the mouse with it.
@@ -23,6 +25,8 @@ void ToggleGaugesOnRelease(Settings& settings);
 void TogglePanelOnRelease(PlayLoop& loop);
 
 // Logic (play_logic.cpp).
+// Bosses, levels and stage enemies for the current score (at most one boss per call).
+void ApplyScoreThresholds();
 // The tick count at which the next visitor comes.
 uint32_t NextRandomEventTime();
 // Player fire, hits, shots and ramming, then the enemies' moves.

@@ -5,6 +5,7 @@
 #include "base/data_folder_lock.h"
 #include "base/file_pair.h"
 #include "base/file_system.h"
+#include "base/replay.h"
 #include "base/whole_file.h"
 
 #include <cstdio>
@@ -100,6 +101,8 @@ void DeleteSave() {
 // Departure: a copy of the game never replaces a save another copy wrote while it ran (the
 // folder holds one saved game): it keeps that one and tells that its own was not saved.
 SaveWrite WriteSaveFiles(const std::string& plain) {
+  // The game's own recording never takes the space its save needs.
+  replay::MakeRoomForPlayerFiles();
   const std::string masked = MaskBytes(plain);
   // Without the program's icon the previous copy is kept and the checksum appended to it;
   // without either the copy holds the checksum alone, which validates the save just as well.

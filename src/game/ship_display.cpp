@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shell/catalogue.h"
+#include "shell/settings.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite3d.h"
 #include "game/game_state.h"
@@ -14,19 +15,24 @@ struct GaugeSize {
   int offset = 0;
   int width = 256;
 };
-GaugeSize gauge;
+
+// The size follows the setting, so a new game, a resumed one and a replay all draw what the
+// settings say.
+GaugeSize Gauge() {
+  const bool compact = GaugesCompact();
+  return {compact, compact ? 128 : 0, compact ? 128 : 256};
+}
 
 int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 }  // namespace
 
 void SelectGaugeSize(bool compact) {
-  gauge.compact = compact;
-  gauge.offset = compact ? 128 : 0;
-  gauge.width = compact ? 128 : 256;
+  // A value the game never writes (say 2) reads as full size and stays as it is until toggled.
+  if (GaugesCompact() != compact) GameSettings().CompactGauges = compact ? 1 : 0;
 }
 
-bool GaugesCompact() { return gauge.compact; }
+bool GaugesCompact() { return GameSettings().CompactGauges == 1; }
 
 void DrawShip(int x, int y, int bubbleFlag) {
   const Catalogue& assets = Assets();
@@ -40,6 +46,7 @@ void DrawShip(int x, int y, int bubbleFlag) {
 
 void DrawHitPointGauge(int x, int y, float value) {
   const Catalogue& assets = Assets();
+  const GaugeSize gauge = Gauge();
   DrawSprite3DOpaque(assets.GaugeFrame, x + gauge.offset, y - 8);
   intptr_t bar = gauge.compact ? assets.HitPointBarCompact : assets.HitPointBar;
   int bx = RoundEven(x + gauge.offset + gauge.width - (gauge.width - 2) / 100.0 * value);
@@ -48,6 +55,7 @@ void DrawHitPointGauge(int x, int y, float value) {
 
 void DrawShieldGauge(int x, int y, int value) {
   const Catalogue& assets = Assets();
+  const GaugeSize gauge = Gauge();
   intptr_t bar = gauge.compact ? assets.ShieldBarCompact : assets.ShieldBar;
   int bx = RoundEven(x + gauge.offset + gauge.width - gauge.width / 100.0 * value);
   DrawSprite3DOpaque(bar, bx, y);

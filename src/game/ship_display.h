@@ -1,7 +1,8 @@
 #pragma once
 // The ship picture and the two gauges at the top right.
 
-// Gauge size: compact (offset 128, width 128, the 128-wide bars) or full (0, 256).
+// Gauge size: compact (offset 128, width 128, the 128-wide bars) or full (0, 256); it is the
+// settings' CompactGauges, which selecting writes.
 void SelectGaugeSize(bool compact);
 bool GaugesCompact();
 

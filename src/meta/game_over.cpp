@@ -30,10 +30,9 @@ NameEntryState& Entry() {
 
 // The score of the last round into the table under name, its play time counted up to now.
 int InsertLastRound(const std::string& name) {
-  RoundRecord& game = LastRound();
-  game.PlayerName = name;
+  const RoundRecord& game = LastRound();
   // The play time counts pauses, the wait before the entry and the name entry.
-  game.RoundClock = SystemTickCount() - game.RoundClock;
+  NoteNameEntered(name, SystemTickCount() - game.RoundClock);
   return InsertHighscore(kHighscorePath, game.PlayerName, game.Score, TextFromNumber(game.RoundClock));
 }
 
@@ -83,11 +82,11 @@ void ShowNotSaved(const std::string& name) {
 bool ScoreQualifies(int score) { return Highscores()[kHighscoreRows - 1].score < score; }
 
 void EnterLostGame() {
-  RoundRecord& game = LastRound();
+  const RoundRecord& game = LastRound();
   PauseMilliseconds(2000);
   LoadHighscoreTable(kHighscorePath);
   if (ScoreQualifies(game.Score)) {
-    game.PlayerName.clear();
+    NoteNameEntered("", game.RoundClock);
     Entry().open = true;
     const std::string name = AskForName();
     Entry().open = false;

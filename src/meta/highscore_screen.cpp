@@ -23,6 +23,7 @@ struct HighscoreWidths {
 };
 
 struct HighscoreScreenState {
+  RoundRecord lastRound;
   std::string nameEntryText;
   int nameEntryWidth = 0;
   HighscoreWidths widths;
@@ -69,16 +70,24 @@ void DrawBackLabel() {
 
 }  // namespace
 
-std::string& NameEntryText() { return State().nameEntryText; }
+const std::string& NameEntryText() { return State().nameEntryText; }
 
-RoundRecord& LastRound() {
-  static RoundRecord record;
-  return record;
-}
+void SetNameEntryText(const std::string& text) { State().nameEntryText = text; }
+
+const RoundRecord& LastRound() { return State().lastRound; }
+
+void SetLastRound(const RoundRecord& round) { State().lastRound = round; }
 
 void NoteRoundPlayed(int32_t score, uint32_t roundStart) {
-  LastRound().Score = score;
-  LastRound().RoundClock = roundStart;
+  RoundRecord& round = State().lastRound;
+  round.Score = score;
+  round.RoundClock = roundStart;
+}
+
+void NoteNameEntered(const std::string& name, uint32_t playTime) {
+  RoundRecord& round = State().lastRound;
+  round.PlayerName = name;
+  round.RoundClock = playTime;
 }
 
 void CreateHighscoreWidthTable() { State().widths = HighscoreWidths{}; }
@@ -134,5 +143,5 @@ void HighscoreScreen(int afterRound) {
     End3D();
     PresentFrame();
   }
-  LastRound().RoundClock = 0;
+  State().lastRound.RoundClock = 0;
 }

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 
-// The name being typed; empty at start-up, kept between entries of one run.
-std::string& NameEntryText();
+// The name being typed; empty at start-up, kept between entries of one run. The name entry
+// field writes it; a replay's start sets it to what the recorded game began with.
+const std::string& NameEntryText();
+void SetNameEntryText(const std::string& text);
 
 // One frame of the name entry, inside an open Begin3D batch: takes the letters typed since the
 // last poll (a-z, ä, ö, ü, lowered; anything else is dropped) while the text is shorter than
@@ -20,9 +22,14 @@ struct RoundRecord {
   uint32_t RoundClock = 0;
   std::string PlayerName;
 };
-RoundRecord& LastRound();
+const RoundRecord& LastRound();
+// Start-up (a cleared record) and a replay's start (the recorded one).
+void SetLastRound(const RoundRecord& round);
 // What the menu notes after every game, however it ended.
 void NoteRoundPlayed(int32_t score, uint32_t roundStart);
+// What a lost game's name entry notes: the name and the play time (the tick count at the
+// game's start is replaced by it).
+void NoteNameEntered(const std::string& name, uint32_t playTime);
 
 // The table screen. afterRound 0: opened from the menu (reloads the table); 1: after a game
 // (marks the player's row and shows "du hast ... punkte"). Leaves on Escape or "zurück" and

@@ -2,6 +2,7 @@
 
 #include "base/data_folder_lock.h"
 #include "base/file_system.h"
+#include "base/replay.h"
 #include "base/sort.h"
 #include "base/text.h"
 #include "base/whole_file.h"
@@ -37,7 +38,12 @@ std::string NextLine(std::string_view bytes, size_t* pos) {
 
 }  // namespace
 
-HighscoreTable& Highscores() { return State().table; }
+const HighscoreTable& Highscores() { return State().table; }
+
+void SetHighscoreRow(int row, const HighscoreEntry& entry) {
+  HighscoreTable& table = State().table;
+  if (row >= 0 && static_cast<size_t>(row) < table.size()) table[static_cast<size_t>(row)] = entry;
+}
 
 void CreateHighscoreTable() { State().table = HighscoreTable{}; }
 
@@ -108,7 +114,8 @@ int InsertHighscore(const std::string& path, const std::string& name, int32_t sc
   SortArrayValues(std::span<HighscoreEntry>(table), kSortDescending, &HighscoreEntry::score);
 
   // Departure: written beside the old file, synced and renamed over it, so a crash or a power
-  // cut leaves the old table or the new one.
+  // cut leaves the old table or the new one. A recording of the game gives way to it.
+  replay::MakeRoomForPlayerFiles();
   if (ReplaceWholeFile(path, EncodeHighscoreFile(table))) return 1;
   std::fprintf(stderr, "Varnex: die Highscore-Liste konnte nicht gespeichert werden (%s)\n", path.c_str());
   return 0;

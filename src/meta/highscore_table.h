@@ -26,8 +26,10 @@ struct HighscoreEntry {
 
 using HighscoreTable = std::array<HighscoreEntry, 12>;
 
-// The program-wide table. Start-up creates it empty.
-HighscoreTable& Highscores();
+// The program-wide table, as the last load or insertion left it. Start-up creates it empty.
+const HighscoreTable& Highscores();
+// One row set directly: what a load must replace (rows 0..10) or keep (row 11), in tests.
+void SetHighscoreRow(int row, const HighscoreEntry& entry);
 void CreateHighscoreTable();
 
 // Byte i becomes ~(text[i] ^ key[i % key length]); an empty key leaves the text unchanged.

@@ -67,14 +67,10 @@ bool OptionsFrame(OptionsState& options) {
   EndDrawing();
 
   Settings& settings = GameSettings();
-  Catalogue& assets = Assets();
+  const Catalogue& assets = Assets();
   Begin3D();
   settings.MusicVolume = DrawVolumeSlider(50, 300, settings.MusicVolume);
-  // The running music follows only when the value changed.
-  if (settings.MusicVolume != assets.MusicVolumeApplied) {
-    SetSoundVolume(assets.BackgroundMusic, settings.MusicVolume, assets.MusicInstance);
-    assets.MusicVolumeApplied = settings.MusicVolume;
-  }
+  ApplyMusicVolume(settings.MusicVolume);
   settings.ClickVolume = DrawVolumeSlider(50, 500, settings.ClickVolume);
   settings.ShotVolume = DrawVolumeSlider(718, 300, settings.ShotVolume);
   // Edited and saved like the others; no sound of the game plays at this volume.

@@ -24,7 +24,6 @@ uint64_t FramesPresented();
 uint64_t FramesElapsed();
 // The last presented frame (x8r8g8b8, width x height), empty before the first.
 const std::vector<uint32_t>& LastFrame(int* width, int* height);
-bool WriteLastFramePng(const std::string& path);
 
 // Called at every PumpEvents with the number of frames elapsed so far, and again whenever
 // keyboard or mouse state is read (so possibly several times per frame): this is where
@@ -46,6 +45,11 @@ void SetWindowAvailable(bool available);
 bool WindowOpen();
 std::string WindowTitle();
 bool RelativeMouse();
+// The screen the game last said it shows (platform::ShowingScreen).
+std::string ShownScreen();
+// Whether the backend answers platform::KeepsPlayOnFocusLoss as the page does (default false,
+// as the desktop).
+void SetKeepsPlayOnFocusLoss(bool keeps);
 
 // Puts the backend back to its start state (tests).
 void Reset();

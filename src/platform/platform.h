@@ -46,6 +46,13 @@ void PresentPixels(const uint32_t* pixels, int width, int height, int pitch);
 // memory (then the caller keeps its own frame); valid until the next PresentPixels,
 // OpenWindow or CloseWindow, after which it is asked for again.
 uint32_t* FramePixels(int* pitch);
+// The screen whose loop runs now ("menu", "play", "pause", "nameentry", ... as shell/screen.h
+// names them). A backend whose input depends on what is shown (the page's touch controls)
+// follows it; the others ignore it.
+void ShowingScreen(const char* name);
+// True where a focus loss must not end the program (the page: a browser tab cannot close
+// itself, and its player comes back to it). Play then saves quietly and waits in its pause.
+bool KeepsPlayOnFocusLoss();
 
 // --- Events -------------------------------------------------------------------------------
 // Takes every pending operating-system event into the backend's own state below.

@@ -16,13 +16,19 @@
 
 namespace {
 
-Catalogue catalogue;
+// The catalogue, its records, and the music being decoded while the start-up goes on.
+struct CatalogueState {
+  Catalogue assets;
+  std::vector<CatalogueRecord> records;
+  PendingSound music;
+};
 
-PendingSound& PendingMusic() {
-  static PendingSound pending;
-  return pending;
+CatalogueState& State() {
+  static CatalogueState state;
+  return state;
 }
-std::vector<CatalogueRecord> records;
+
+PendingSound& PendingMusic() { return State().music; }
 
 // A data folder may name far more backdrops than it holds; trying a few hundred missing files
 // is harmless, a table of billions is not.
@@ -36,7 +42,7 @@ constexpr int kModeTransformable = 12;
 const EmbeddedAsset* Embedded(const char* name) { return FindEmbeddedAsset(name); }
 
 intptr_t Record(CatalogueRecord::Kind kind, const char* name, intptr_t handle, intptr_t source) {
-  records.push_back({kind, name, handle, source});
+  State().records.push_back({kind, name, handle, source});
   return handle;
 }
 
@@ -92,42 +98,53 @@ std::vector<GlyphFile> GlyphFiles() {
 
 }  // namespace
 
-Catalogue& Assets() { return catalogue; }
+const Catalogue& Assets() { return State().assets; }
 
-const std::vector<CatalogueRecord>& CatalogueRecords() { return records; }
+void UseCatalogue(const Catalogue& catalogue) { State().assets = catalogue; }
+
+void ApplyMusicVolume(int volume) {
+  Catalogue& a = State().assets;
+  if (volume == a.MusicVolumeApplied) return;
+  SetSoundVolume(a.BackgroundMusic, volume, a.MusicInstance);
+  a.MusicVolumeApplied = volume;
+}
+
+const std::vector<CatalogueRecord>& CatalogueRecords() { return State().records; }
 
 void ClearCatalogue() {
-  catalogue = Catalogue{};
-  records.clear();
+  CatalogueState& s = State();
+  s.assets = Catalogue{};
+  s.records.clear();
 }
 
 intptr_t CreateSplashPicture() {
   const EmbeddedAsset* asset = Embedded("splash.png");
   const intptr_t image = asset == nullptr ? 0 : ImageFromMemory(-1, asset->data, asset->size);
-  catalogue.SplashPicture = Record(CatalogueRecord::Image, "splash.png", image, 0);
+  State().assets.SplashPicture = Record(CatalogueRecord::Image, "splash.png", image, 0);
   return image;
 }
 
 intptr_t UniversePicture(int index) {
-  const auto& pictures = catalogue.UniversePictures;
+  const auto& pictures = State().assets.UniversePictures;
   if (index < 0 || static_cast<size_t>(index) >= pictures.size()) return 0;
   return pictures[static_cast<size_t>(index)];
 }
 
 void BuildGlyphFont() {
-  std::fill(std::begin(catalogue.GlyphSprites), std::end(catalogue.GlyphSprites), 0);
-  std::fill(std::begin(catalogue.GlyphAdvance), std::end(catalogue.GlyphAdvance), 0);
-  for (const GlyphFile& glyph : GlyphFiles()) catalogue.GlyphSprites[glyph.code] = Copy(glyph.file.c_str());
+  Catalogue& a = State().assets;
+  std::fill(std::begin(a.GlyphSprites), std::end(a.GlyphSprites), 0);
+  std::fill(std::begin(a.GlyphAdvance), std::end(a.GlyphAdvance), 0);
+  for (const GlyphFile& glyph : GlyphFiles()) a.GlyphSprites[glyph.code] = Copy(glyph.file.c_str());
 
   const intptr_t font = LoadFontFace(-1, "Arial", 22, kFontBold);
   BeginDrawing(ScreenDrawTarget());
   SetDrawFont(FontHandle(font));
-  for (int code = 0; code <= 255; ++code) catalogue.GlyphAdvance[code] = TextPixelWidth(CharText(code));
+  for (int code = 0; code <= 255; ++code) a.GlyphAdvance[code] = TextPixelWidth(CharText(code));
   EndDrawing();
 }
 
 void CreateMenuAndShipAssets() {
-  Catalogue& a = catalogue;
+  Catalogue& a = State().assets;
   a.ClickSound = Sound("click.ogg");
   a.ButtonNormal = Copy("button_normal.png");
   a.ButtonLit = Copy("button_lit.png");
@@ -160,15 +177,15 @@ void CreateMenuAndShipAssets() {
 
 void LoadUniversePictures() {
   const int mapCount = std::clamp(GameSettings().MapCount, kMinMapCount, kMaxUniversePictures - 1);
-  catalogue.UniversePictures.assign(static_cast<size_t>(mapCount) + 1, 0);
+  State().assets.UniversePictures.assign(static_cast<size_t>(mapCount) + 1, 0);
   for (int i = 0; i <= mapCount; ++i) {
     const std::string name = "Varnex Data\\Universe" + TextFromNumber(i) + ".png";
-    catalogue.UniversePictures[static_cast<size_t>(i)] = LoadImageFile(-1, name);
+    State().assets.UniversePictures[static_cast<size_t>(i)] = LoadImageFile(-1, name);
   }
 }
 
 void CreateGameplayAssets() {
-  Catalogue& a = catalogue;
+  Catalogue& a = State().assets;
   a.SliderTrack = Copy("slider_track.png");
   a.SliderArrow = Copy("slider_arrow.png");
   a.SliderKnob = Copy("slider_knob.png");
@@ -202,7 +219,7 @@ void BeginLoadingBackgroundMusic() {
 }
 
 void StartBackgroundMusic() {
-  Catalogue& a = catalogue;
+  Catalogue& a = State().assets;
   const int volume = GameSettings().MusicVolume;
   PendingSound& pending = PendingMusic();
   a.BackgroundMusic = pending.decoding.valid() ? FinishLoadingSound(-1, pending)
@@ -213,4 +230,8 @@ void StartBackgroundMusic() {
     SetSoundVolume(a.BackgroundMusic, volume, a.MusicInstance);
   }
   a.MusicVolumeApplied = volume;
+}
+
+void StartBackgroundMusicIfPending() {
+  if (PendingMusic().decoding.valid()) StartBackgroundMusic();
 }

@@ -65,7 +65,12 @@ struct Catalogue {
   int GlyphAdvance[256] = {};
 };
 
-Catalogue& Assets();
+// Read-only: the catalogue's own loading fills it.
+const Catalogue& Assets();
+// Replaces the whole catalogue: tests that play with pictures and sounds of their own.
+void UseCatalogue(const Catalogue& catalogue);
+// The running music follows the volume only when it changed (the options screen's slider).
+void ApplyMusicVolume(int volume);
 
 // One embedded asset turned into an engine object, in creation order, so that tests and
 // tools can check the catalogue against the embedded files.
@@ -98,3 +103,6 @@ void BeginLoadingBackgroundMusic();
 // Loads the music file named by the settings (or finishes the load begun above) and starts it
 // looping at the music volume.
 void StartBackgroundMusic();
+// Starts the music when StartBackgroundMusic has not yet done so after its loading began (a
+// start-up without a second thread leaves it until the menu shows); otherwise nothing.
+void StartBackgroundMusicIfPending();

@@ -6,33 +6,38 @@
 #include "engine/input/mouse.h"
 
 namespace {
-FrameInputState state;
+FrameInputState& State() {
+  static FrameInputState state;
+  return state;
+}
 
 // 8-bit wrap on purpose: a button held for 256 frames clicks again.
 int8_t CountFrame(int8_t counter) { return static_cast<int8_t>(static_cast<uint8_t>(counter) + 1u); }
 }  // namespace
 
-FrameInputState& FrameInput() { return state; }
+FrameInputState& FrameInput() { return State(); }
 
 void PollFrameInput() {
+  FrameInputState& s = State();
   ClearFrame(ComposeRGB(0, 0, 0));
   PollKeyboard();
   PollMouse();
-  state.PointerX = MouseX();
-  state.PointerY = MouseY();
+  s.PointerX = MouseX();
+  s.PointerY = MouseY();
   if (MouseButton(1)) {
-    state.LeftPressFrames = CountFrame(state.LeftPressFrames);
-    state.LeftHeld = 1;
+    s.LeftPressFrames = CountFrame(s.LeftPressFrames);
+    s.LeftHeld = 1;
   } else {
-    state.LeftPressFrames = 0;
-    state.LeftHeld = 0;
+    s.LeftPressFrames = 0;
+    s.LeftHeld = 0;
   }
-  state.RightPressFrames = MouseButton(2) ? CountFrame(state.RightPressFrames) : int8_t{0};
+  s.RightPressFrames = MouseButton(2) ? CountFrame(s.RightPressFrames) : int8_t{0};
 }
 
 void AdvanceAnimationTick() {
-  state.AnimationTick += 1;
-  if (state.AnimationTick > 5) state.AnimationTick = 0;
+  FrameInputState& s = State();
+  s.AnimationTick += 1;
+  if (s.AnimationTick > 5) s.AnimationTick = 0;
 }
 
-int HalfStep() { return state.AnimationTick % 2 == 1 ? 1 : 0; }
+int HalfStep() { return State().AnimationTick % 2 == 1 ? 1 : 0; }

@@ -1,12 +1,20 @@
 #include "shell/screen.h"
 
+#include "platform/platform.h"
+
 namespace {
 struct ScreenState {
   const char* name = "";
 };
-ScreenState state;
+ScreenState& State() {
+  static ScreenState state;
+  return state;
+}
 }  // namespace
 
-void SetCurrentScreen(const char* name) { state.name = name ? name : ""; }
+void SetCurrentScreen(const char* name) {
+  State().name = name ? name : "";
+  platform::ShowingScreen(State().name);
+}
 
-const char* CurrentScreen() { return state.name; }
+const char* CurrentScreen() { return State().name; }

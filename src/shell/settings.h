@@ -17,6 +17,8 @@ struct Settings {
   // [Karten] Anzahl, exactly as read (may be below 7: start-up decides what it loads).
   int32_t MapCount = 0;
   std::string MusicFile = kDefaultMusicFile;  // [Hintergrundmusik] Datei
+
+  bool operator==(const Settings&) const = default;
 };
 
 // The program-wide settings record.

@@ -23,7 +23,10 @@ struct FrameRateState {
   uint32_t previousStamp = 0;
   int32_t averageMs = 0;
 };
-FrameRateState frameRate;
+FrameRateState& FrameRate() {
+  static FrameRateState frameRate;
+  return frameRate;
+}
 
 // Small letters advance as far as their capitals.
 int AdvanceOf(unsigned char code) {
@@ -95,11 +98,12 @@ int DrawVolumeSlider(int x, int y, int value) {
 }
 
 void DrawFrameRate(int x, int y) {
+  FrameRateState& s = FrameRate();
   if (KeyHeld(kKeyF4) == 0) return;
   const uint32_t now = SystemTickCount();
-  const auto frameTime = static_cast<int32_t>(now - frameRate.previousStamp);
-  frameRate.averageMs = (4 * frameRate.averageMs + frameTime) / 5;
+  const auto frameTime = static_cast<int32_t>(now - s.previousStamp);
+  s.averageMs = (4 * s.averageMs + frameTime) / 5;
   // An average of 0 ms has no rate: nothing is shown for that frame.
-  if (frameRate.averageMs != 0) DrawTextPlain(x, y, TextFromNumber(1000 / frameRate.averageMs));
-  frameRate.previousStamp = SystemTickCount();
+  if (s.averageMs != 0) DrawTextPlain(x, y, TextFromNumber(1000 / s.averageMs));
+  s.previousStamp = SystemTickCount();
 }

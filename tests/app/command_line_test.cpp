@@ -13,23 +13,23 @@ TEST(CommandLine, OptionsAnswerOrStartTheGame) {
   struct Case {
     std::vector<std::string> args;
     bool startGame;
-    int exitCode;
+    ExitCode exitCode;
     bool toStandardError;
     const char* textStart;
     bool usage = false;   // the whole usage follows
   };
   const Case cases[] = {
-      {{}, true, 0, false, ""},
-      {{"anything", "-"}, true, 0, false, ""},      // not options: ignored as always
-      {{"--help"}, false, 0, false, "Varnex " VARNEX_VERSION " - ", true},
-      {{"-h"}, false, 0, false, "Varnex " VARNEX_VERSION " - ", true},
-      {{"--version"}, false, 0, false, "varnex " VARNEX_VERSION "\n"},
-      {{"word", "--version"}, false, 0, false, "varnex "},
-      {{"--fullscreen"}, false, kUsageExitCode, true, "varnex: unbekannte Option / unknown option '--fullscreen'", true},
-      {{"-x", "--help"}, false, kUsageExitCode, true, "varnex: unbekannte Option", true},
-      {{"--help=1"}, false, kUsageExitCode, true, "varnex: unbekannte Option", true},
-      {{"--replay", "-odd.vxr"}, true, 0, false, ""},   // the file may look like an option
-      {{"--replay"}, false, kUsageExitCode, true, "varnex: --replay braucht eine Datei"},
+      {{}, true, ExitCode::Normal, false, ""},
+      {{"anything", "-"}, true, ExitCode::Normal, false, ""},      // not options: ignored as always
+      {{"--help"}, false, ExitCode::Normal, false, "Varnex " VARNEX_VERSION " - ", true},
+      {{"-h"}, false, ExitCode::Normal, false, "Varnex " VARNEX_VERSION " - ", true},
+      {{"--version"}, false, ExitCode::Normal, false, "varnex " VARNEX_VERSION "\n"},
+      {{"word", "--version"}, false, ExitCode::Normal, false, "varnex "},
+      {{"--fullscreen"}, false, ExitCode::Usage, true, "varnex: unbekannte Option / unknown option '--fullscreen'", true},
+      {{"-x", "--help"}, false, ExitCode::Usage, true, "varnex: unbekannte Option", true},
+      {{"--help=1"}, false, ExitCode::Usage, true, "varnex: unbekannte Option", true},
+      {{"--replay", "-odd.vxr"}, true, ExitCode::Normal, false, ""},   // the file may look like an option
+      {{"--replay"}, false, ExitCode::Usage, true, "varnex: --replay braucht eine Datei"},
   };
   for (const Case& c : cases) {
     const std::string label = c.args.empty() ? "(none)" : c.args[0];

@@ -1,4 +1,5 @@
-// The recording of a game: a game that entered the table is kept under its row and score.
+// The recording of a game: one journal while it runs, a recording after a crash, and a game that
+// entered the table is kept under its row and score.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/replay_fixture.h"
+#include "base/replay_file.h"
 #include "meta/sim_run.h"
 #include "support/run_process.h"
 #include "support/staged_game.h"
@@ -45,6 +48,43 @@ TEST(HighscoreReplay, IsNamedAfterItsRowAndScoreAndPlaysToTheNameEntrysEnd) {
   const std::string end = ReadBytes(folder.Path("end.json"));
   EXPECT_NE(end.find("\"screen\":\"nameentry\""), std::string::npos) << end;
   EXPECT_NE(end.find("\"score\":4321"), std::string::npos) << end;
+}
+
+using replay_test::Replay;
+
+// One journal per game: a run ended in the middle of a long game leaves one file, not a piece
+// per five seconds; the next game turns it, a torn last append dropped, into a recording that
+// plays as far as it goes.
+TEST_F(Replay, AGameKeepsOneJournalAndACrashLeavesARecording) {
+  fs::remove_all(Data("Replays"));
+  // Left lying in the pause for 3,000 frames, then the run ends without the game's end.
+  WriteBytes(folder_.File("long.script"), "@5 move 0 -60\n@6 press left\n@7 release left\n@200 key 25 down\n@202 key 25 up\n");
+  ASSERT_EQ(test_support::RunSim({"--dir", folder_.path(), "--seed", "11", "--max-frames", "3200", "--script", folder_.File("long.script")},
+                                 test_support::ProcessOptions(folder_.path(), scratch_.File("long.log")))
+                .exitCode,
+            0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Data("Replays"))) names.push_back(entry.path().filename().string());
+  ASSERT_EQ(names.size(), 1u) << "one file per game, not one per 300 frames";
+  EXPECT_EQ(names[0], "game-00000001.vxr.journal");
+  // The crash came in the middle of an append: its torn end is dropped.
+  const std::string journal = Data("Replays/" + names[0]);
+  fs::resize_file(journal, fs::file_size(journal) - 3);
+  WriteBytes(folder_.File("next.script"), "@5 move 0 -60\n@6 press left\n@7 release left\n@100 quit\n");
+  ASSERT_EQ(test_support::RunSim({"--dir", folder_.path(), "--script", folder_.File("next.script")},
+                                 test_support::ProcessOptions(folder_.path(), scratch_.File("next.log")))
+                .exitCode,
+            0);
+  EXPECT_FALSE(fs::exists(journal));
+  const std::string joined = ReadBytes(Data("Replays/game-00000001.vxr"));
+  uint64_t frames = 0;
+  bool finished = true;
+  EXPECT_EQ(replay::CheckReplay(joined, &frames, &finished), "");
+  EXPECT_FALSE(finished);
+  // Ten appends of 300 frames came before the run ended; the torn tenth is dropped.
+  EXPECT_EQ(frames, 2700u);
+  const auto played = Play(Data("Replays/game-00000001.vxr"));
+  EXPECT_NE(played.output.find("cut short"), std::string::npos) << played.output;
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(Replay, DamagedFilesAreRefusedWithAClearError) {
   for (const Case& c : cases) {
     WriteBytes(scratch_.File("bad.vxr"), c.bytes);
     const auto run = Play(scratch_.File("bad.vxr"));
-    EXPECT_EQ(run.exitCode, kReplayBadFileExitCode) << c.what << ": " << run.output;
+    EXPECT_EQ(run.exitCode, ExitStatus(ExitCode::ReplayDamaged)) << c.what << ": " << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << ": " << run.output;
   }
   // Cut between two readings: it plays until the recording runs out, then says so.
@@ -76,7 +76,7 @@ TEST_F(Replay, DamagedFilesAreRefusedWithAClearError) {
   }
   WriteBytes(scratch_.File("cut.vxr"), good.substr(0, cut));
   const auto run = Play(scratch_.File("cut.vxr"));
-  EXPECT_EQ(run.exitCode, 1) << "a recording cut short ends with its own code";
+  EXPECT_EQ(run.exitCode, ExitStatus(ExitCode::ReplayCutShort)) << run.output;
   EXPECT_NE(run.output.find("cut short"), std::string::npos) << run.output;
 }
 
@@ -108,8 +108,87 @@ TEST_F(Replay, AGameThatPlaysDifferentlyIsCaught) {
   }
   WriteBytes(scratch_.File("other.vxr"), writer.TakeBytes());
   const auto run = Play(scratch_.File("other.vxr"));
-  EXPECT_EQ(run.exitCode, kReplayDivergedExitCode) << run.output;
+  EXPECT_EQ(run.exitCode, ExitStatus(ExitCode::ReplayDiverged)) << run.output;
   EXPECT_NE(run.output.find("diverged"), std::string::npos) << run.output;
+}
+
+// The same moment has the same frame number in a run and in its replay: `state` and `shot` at
+// frame N give the same picture and state in both, and the end state counts as the run did. A
+// recording without its start frame (an earlier version's) keeps counting from its start.
+TEST_F(Replay, FrameNumbersMeanTheSameInTheRunAndItsReplay) {
+  // A second run of the same game, looking at frame 350 and at the end.
+  fs::remove(replay_);
+  fs::remove(Data("Save.dat"));
+  fs::remove(Data("VarnexIcon.png"));
+  std::string script = kPlayAndLeave;
+  script.insert(script.find("@200 "), "@50 state " + scratch_.File("run50.json") + "\n");
+  script.insert(script.find("@400 "), "@350 state " + scratch_.File("run350.json") + "\n@350 shot " + scratch_.File("run350.png") + "\n");
+  WriteBytes(folder_.File("look.script"), script);
+  ASSERT_EQ(test_support::RunSim({"--dir", folder_.path(), "--seed", "11", "--script", folder_.File("look.script")},
+                                 test_support::ProcessOptions(folder_.path(), scratch_.File("run.log")))
+                .exitCode,
+            0);
+  for (const auto& entry : fs::directory_iterator(Data("Replays"))) replay_ = entry.path().string();
+  WriteBytes(scratch_.File("replay.script"), "@350 state " + scratch_.File("replay350.json") + "\n@350 shot " +
+                                                 scratch_.File("replay350.png") + "\n");
+  EXPECT_EQ(Play(replay_, {"--script", scratch_.File("replay.script"), "--end-state", scratch_.File("played.json")}).exitCode, 0);
+  EXPECT_EQ(Play(replay_, {"--recorded-end", scratch_.File("recorded.json")}).exitCode, 0);
+  const std::string run = ReadBytes(scratch_.File("run350.json"));
+  EXPECT_NE(run.find("\"frame\":350"), std::string::npos) << run;
+  EXPECT_EQ(ReadBytes(scratch_.File("replay350.json")), run);
+  EXPECT_EQ(ReadBytes(scratch_.File("replay350.png")), ReadBytes(scratch_.File("run350.png")));
+  // The game was left with Escape at frame 400: the end comes after it, on the run's count.
+  const std::string end = ReadBytes(scratch_.File("recorded.json"));
+  EXPECT_EQ(ReadBytes(scratch_.File("played.json")), end);
+  const size_t frameAt = end.find("\"frame\":");
+  ASSERT_NE(frameAt, std::string::npos) << end;
+  EXPECT_GT(std::stoul(end.substr(frameAt + 8)), 400u) << end;
+
+  // The same recording without its start frame: counted from the click, as before.
+  const std::string recorded = ReadBytes(replay_);
+  replay::ReplayReader source;
+  ASSERT_TRUE(source.Open(recorded));
+  ASSERT_TRUE(source.header().startFrame.has_value());
+  const uint64_t start = *source.header().startFrame;
+  ASSERT_GT(start, 0u);
+  ASSERT_LT(start, 50u);
+  replay::Header header = source.header();
+  header.startFrame.reset();
+  uint64_t pumps = 0;
+  replay::ReplayWriter again(header);   // reading by reading: the End seals the new header
+  replay::Reading reading;
+  while (source.Next(&reading)) {
+    switch (reading.kind) {
+      case replay::Kind::Pump:
+        again.Pump();
+        ++pumps;
+        break;
+      case replay::Kind::Tick: again.Tick(reading.tick); break;
+      case replay::Kind::Keys: again.Keys(reading.changedKeys.data(), reading.changedKeys.size()); break;
+      case replay::Kind::Mouse: again.Mouse(reading.mouse); break;
+      case replay::Kind::KeyText: again.KeyText(reading.text); break;
+      case replay::Kind::Flag: again.Flag(reading.flag, reading.value); break;
+      case replay::Kind::Checksum: again.Checksum(reading.checksum); break;
+      case replay::Kind::End: {
+        // An earlier version's end state counts the frames (pumps) from the click.
+        std::string text = reading.text;
+        const size_t at = text.find("\"frame\":") + 8;
+        const size_t digits = text.find_first_not_of("0123456789", at);
+        text.replace(at, digits - at, std::to_string(pumps));
+        again.End(text);
+        break;
+      }
+    }
+  }
+  WriteBytes(scratch_.File("old.vxr"), again.TakeBytes());
+  // In the loading screen every frame pumps once: there the two counts differ by the start.
+  const std::string at = std::to_string(50 - start);
+  WriteBytes(scratch_.File("old.script"), "@" + at + " state " + scratch_.File("old.json") + "\n");
+  EXPECT_EQ(Play(scratch_.File("old.vxr"), {"--script", scratch_.File("old.script")}).exitCode, 0);
+  std::string expected = ReadBytes(scratch_.File("run50.json"));
+  ASSERT_NE(expected.find("\"frame\":50,"), std::string::npos) << expected;
+  expected.replace(expected.find("\"frame\":50"), 10, "\"frame\":" + at);
+  EXPECT_EQ(ReadBytes(scratch_.File("old.json")), expected);
 }
 
 }  // namespace

@@ -7,17 +7,23 @@
 #include <map>
 #include <sstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "shell/backdrop.h"
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
 #include "shell/screen.h"
 #include "app/startup.h"
 #include "support/app_fixture.h"
+#include "base/game_folder.h"
+#include "base/preferences.h"
 #include "base/random.h"
 #include "base/system.h"
 #include "engine/input/keyboard.h"
 #include "platform/headless.h"
 #include "game/game_state.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -53,7 +59,7 @@ SplashRun RunProgram(uint32_t slowLoading) {
     if (frame == 2) headless::InjectKey(kKeyEscape, true);
     if (frame == 3) headless::InjectKey(kKeyEscape, false);
   });
-  EXPECT_EQ(StartUp(), 0);
+  EXPECT_EQ(StartUp(), ExitCode::Normal);
   headless::SetPumpHook(nullptr);
   headless::SetPresentHook(nullptr);
   return run;
@@ -128,8 +134,8 @@ TEST(StartUpDeathTest, FatalErrorsEndWithTheirOwnExitCodes) {
     const char* message;
   };
   const Case cases[] = {
-      {"no display", false, true, kExitNoDisplay, "InitSprite fehlgeschlagen"},
-      {"no window", true, false, kExitOpenScreen, "Konnte OpenScreen nicht"},
+      {"no display", false, true, ExitStatus(ExitCode::NoDisplay), "InitSprite fehlgeschlagen"},
+      {"no window", true, false, ExitStatus(ExitCode::OpenScreen), "Konnte OpenScreen nicht"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,6 +148,37 @@ TEST(StartUpDeathTest, FatalErrorsEndWithTheirOwnExitCodes) {
         },
         ::testing::ExitedWithCode(c.code), c.message);
   }
+}
+
+// A fatal error while the settings file is open and changed in memory: the program ends with
+// the error's code and the file stays as it was (nothing writes it on the way out, neither the
+// end's shut-down nor a static destructor).
+TEST(StartUpFatalEnd, LeavesAnOpenSettingsFileAsItWas) {
+  apptest::WorkingFolder folder;
+  game_folder::Reset();
+  const std::string original = "[Sound]\r\nMusik = 3\r\n";
+  folder.WriteSettings(original);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    headless::Reset();
+    headless::SetDisplayAvailable(false);
+    OpenSettingsFile(kSettingsPath);
+    SelectSettingsGroup("Sound");
+    WriteSettingInt("Musik", 99);
+    WriteSettingText("Neu", "x");
+    StartUp();   // InitSprite fails: the fatal end
+    _exit(100);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), ExitStatus(ExitCode::NoDisplay));
+  std::ifstream in(folder.Data() / "Optionen.ini", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(bytes.str(), original);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 # varnex-sim's script parser is tested directly; it lives with the runner's sources.
 if(TARGET test_e2e)
-  target_sources(test_e2e PRIVATE ${PROJECT_SOURCE_DIR}/src/app/sim/sim_script.cpp)
+  target_sources(test_e2e PRIVATE ${PROJECT_SOURCE_DIR}/src/app/sim/sim_script.cpp
+                                 ${PROJECT_SOURCE_DIR}/src/app/sim/frame_shot.cpp)
 endif()
 
 # The real game under Xvfb: window, Escape, exit code 0. Skipped only without xvfb-run.

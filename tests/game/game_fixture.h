@@ -77,8 +77,7 @@ class GameFixture : public ::testing::Test {
     ASSERT_NE(InitSprite(), 0);
     ASSERT_NE(InitSprite3D(), 0);
     ASSERT_NE(OpenScreen(1024, 768, 32, "test"), 0);
-    Catalogue& a = Assets();
-    a = Catalogue{};
+    Catalogue a;
     a.ShotHitBox = PlainSprite(8, 8, 0xFFFFFF);
     a.ShipBody = PlainSprite(50, 75, 0x808080);
     a.ItemHitBox = PlainSprite(64, 64, 0xFFFFFF);
@@ -96,6 +95,7 @@ class GameFixture : public ::testing::Test {
     a.HitPointBarCompact = TransformedSprite(128, 80, kHitPointBarColour);
     a.ShieldBar = TransformedSprite(256, 48, kShieldBarColour);
     a.ShieldBarCompact = TransformedSprite(128, 48, kShieldBarColour);
+    UseCatalogue(a);
 
     CreateGameplayLists();
     EmptyGameplayLists();

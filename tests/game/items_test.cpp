@@ -74,9 +74,11 @@ TEST_F(GameFixture, NewItemDrawsXThenKindAndAPickUpInItsFirstFrameDrawsTwice) {
   Game().Score = 100;
   FrameInput().PointerX = 12 + x1;
   const Catalogue saved = Assets();
-  Assets().ItemHitBox = gametest::PlainSprite(64, 800, 0xFFFFFF);
+  Catalogue tall = saved;
+  tall.ItemHitBox = gametest::PlainSprite(64, 800, 0xFFFFFF);
+  UseCatalogue(tall);
   UpdateItem();
-  Assets() = saved;
+  UseCatalogue(saved);
   EXPECT_EQ(Game().ItemX, 12 + x2);
   EXPECT_EQ(Game().ItemKind, 1 + kind2);
   EXPECT_EQ(Game().ItemY, -31);

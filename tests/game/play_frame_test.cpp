@@ -2,6 +2,8 @@
 // pause, driven through the headless backend's input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shell/backdrop.h"
 #include "shell/screen.h"
 #include "engine/input/keyboard.h"
@@ -9,6 +11,7 @@
 #include "platform/headless.h"
 #include "game/play_game.h"
 #include "game_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -154,6 +157,87 @@ TEST_F(PlayFrameTest, PauseFromPReleasedToSpaceReleasedPresentsOneFrame) {
   EXPECT_EQ(MouseX(), 512);   // the pointer comes back to where the pause began
   EXPECT_STREQ(CurrentScreen(), "play");
   EXPECT_FALSE(loop_.ended);
+}
+
+// A focus loss in play always saves quietly. The desktop then ends play; where the program
+// cannot end on its own (the page) the game waits in its pause, shows the banner once the
+// display is back, and Space resumes it without the save (the game goes on from there).
+TEST_F(PlayFrameTest, FocusLossSavesThenEndsOrWaitsInThePause) {
+  for (const bool keepsPlay : {false, true}) {
+    SCOPED_TRACE(keepsPlay ? "page" : "desktop");
+    test_support::TempFolder folder;
+    test_support::WorkingFolder working(folder.path());
+    std::filesystem::create_directory("Varnex Data");
+    test_support::WriteBytes("VarnexIcon.png", "\x89PNG icon");
+    headless::SetKeepsPlayOnFocusLoss(keepsPlay);
+    loop_ = PlayLoop{};
+    loop_.nextRandomEvent = 0xFFFFFFFFu;
+    SetCurrentScreen("play");
+
+    int passes = 0;
+    bool savedInPause = false;
+    headless::SetPumpHook([&](uint64_t) {
+      if (std::string(CurrentScreen()) != "pause") return;
+      ++passes;
+      if (passes == 1) savedInPause = std::filesystem::exists("Varnex Data/Save.dat");
+      if (passes == 3) headless::InjectFocus(true);
+      if (passes == 6) headless::InjectKey(kKeySpace, true);
+      if (passes == 9) headless::InjectKey(kKeySpace, false);
+    });
+    headless::InjectFocus(false);
+    const uint64_t before = headless::FramesPresented();
+    PlayFrame(loop_);
+    headless::SetPumpHook(nullptr);
+
+    if (!keepsPlay) {
+      EXPECT_TRUE(loop_.ended);
+      EXPECT_EQ(loop_.end, GameEnd::FocusLost);
+      EXPECT_TRUE(std::filesystem::exists("Varnex Data/Save.dat"));
+      EXPECT_EQ(passes, 0);
+      headless::InjectFocus(true);
+      continue;
+    }
+    EXPECT_FALSE(loop_.ended);
+    EXPECT_TRUE(savedInPause);
+    EXPECT_GE(passes, 9);
+    EXPECT_FALSE(std::filesystem::exists("Varnex Data/Save.dat"));
+    EXPECT_EQ(headless::FramesPresented(), before + 1);   // only the banner, once back
+    EXPECT_STREQ(CurrentScreen(), "play");
+    EXPECT_EQ(headless::ShownScreen(), "play");
+  }
+  headless::SetKeepsPlayOnFocusLoss(false);
+}
+
+// On the page a pause that loses the focus saves the game (a phone may close a tab left in the
+// background); Space after the focus came back drops that save, and the game goes on.
+TEST_F(PlayFrameTest, APauseThatLosesTheFocusSavesWhereTheProgramCannotEnd) {
+  test_support::TempFolder folder;
+  test_support::WorkingFolder working(folder.path());
+  std::filesystem::create_directory("Varnex Data");
+  test_support::WriteBytes("VarnexIcon.png", "\x89PNG icon");
+  headless::SetKeepsPlayOnFocusLoss(true);
+  int passes = 0;
+  bool savedWhileAway = false;
+  headless::SetPumpHook([&](uint64_t) {
+    if (std::string(CurrentScreen()) != "pause") return;
+    ++passes;
+    if (passes == 2) headless::InjectFocus(false);
+    if (passes == 5) savedWhileAway = std::filesystem::exists("Varnex Data/Save.dat");
+    if (passes == 6) headless::InjectFocus(true);
+    if (passes == 9) headless::InjectKey(kKeySpace, true);
+    if (passes == 12) headless::InjectKey(kKeySpace, false);
+  });
+  headless::InjectKey(kKeyP, true);
+  PlayFrame(loop_);
+  headless::InjectKey(kKeyP, false);
+  Game().ResumeDelay = 0;
+  PlayFrame(loop_);
+  headless::SetPumpHook(nullptr);
+  headless::SetKeepsPlayOnFocusLoss(false);
+  EXPECT_TRUE(savedWhileAway);
+  EXPECT_FALSE(loop_.ended);
+  EXPECT_FALSE(std::filesystem::exists("Varnex Data/Save.dat"));
+  EXPECT_STREQ(CurrentScreen(), "play");
 }
 
 }  // namespace

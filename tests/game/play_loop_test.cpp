@@ -4,6 +4,7 @@
 
 #include "game_fixture.h"
 #include "game/enemies.h"
+#include "game/play_steps.h"
 
 namespace {
 

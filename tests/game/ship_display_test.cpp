@@ -60,7 +60,9 @@ TEST_F(GameFixture, ShipWithSideCannonsFromLevelThree) {
 
 TEST_F(GameFixture, ShipDrawsCannonsThenBodyThenBubble) {
   Game().Level = 3;
-  Assets().ShieldBubble = gametest::TransformedSprite(64, 64, 0x20C020);
+  Catalogue withBubble = Assets();
+  withBubble.ShieldBubble = gametest::TransformedSprite(64, 64, 0x20C020);
+  UseCatalogue(withBubble);
   auto pixel = [](int x, int y) {
     uint32_t p = BackBufferPixels()[y * 1024 + x] & 0xFFFFFF;
     return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);   // back to red-low

@@ -23,10 +23,11 @@ class GameSoundTest : public GameFixture {
     headless::SetTickCount(1000);
     ASSERT_NE(InitSound(), 0);
     wave_ = MonoWave(1000);   // one second
-    Catalogue& a = Assets();
+    Catalogue a = Assets();
     a.ShotSound = SoundFromMemory(-1, wave_.data(), wave_.size());
     a.HitSound = SoundFromMemory(-1, wave_.data(), wave_.size());
     a.ExplosionSound = SoundFromMemory(-1, wave_.data(), wave_.size());
+    UseCatalogue(a);
     ASSERT_NE(a.ExplosionSound, 0);
     GameSettings().ShotVolume = 40;
   }

@@ -111,7 +111,7 @@ TEST(LoadHighscoreTable, ReadsRowsAndLeavesTheFileAlone) {
   WriteBytes(path, bytes);
 
   CreateHighscoreTable();
-  Highscores()[11] = {42, "spare", "1"};
+  SetHighscoreRow(11, {42, "spare", "1"});
   LoadHighscoreTable(path);
   for (int i = 0; i < 11; ++i) {
     EXPECT_EQ(Highscores()[i].score, rows[i].score) << i;
@@ -128,7 +128,7 @@ TEST(LoadHighscoreTable, MissingShortAndLongFiles) {
   const std::string path = folder.File("Highscore.dat");
 
   CreateHighscoreTable();
-  Highscores()[0] = {5, "old", "1"};
+  SetHighscoreRow(0, {5, "old", "1"});
   LoadHighscoreTable(path);  // missing
   for (int i = 0; i < 11; ++i) {
     EXPECT_EQ(Highscores()[i].score, 0);

@@ -22,7 +22,7 @@ class NameEntryTest : public ::testing::Test {
     platform::InitVideo();
     platform::OpenWindow(1024, 768, "test");  // a fresh window has the focus
     InitKeyboard();
-    NameEntryText().clear();
+    SetNameEntryText("");
   }
   ~NameEntryTest() override {
     ShutdownKeyboard();

@@ -39,7 +39,7 @@ TEST_F(OptionsScreenTest, MusicSliderChangesTheRunningMusicAndNotTheFile) {
   }();
   GameSettings().MusicVolume = 25;
   SetSoundVolume(Assets().BackgroundMusic, 25, Assets().MusicInstance);
-  Assets().MusicVolumeApplied = 25;
+  ApplyMusicVolume(25);
   const int voice = MusicVoice();
   ASSERT_NE(voice, 0);
   ASSERT_EQ(headless::VoiceVolume(voice), MixerVolumeFor(25));

@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <csignal>
-#include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "platform/headless.h"
 #include "platform/platform.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -67,31 +63,6 @@ TEST_F(HeadlessPlatform, KeepsTheLastFrameRowByRowFromAPitchedBuffer) {
   EXPECT_EQ(width, 3);
   EXPECT_EQ(height, 2);
   EXPECT_EQ(frame, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
-}
-
-TEST_F(HeadlessPlatform, ShotPngHoldsTheFrameInRgbOrder) {
-  const std::vector<uint32_t> pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456};
-  platform::PresentPixels(pixels.data(), 2, 2, 2);
-  const test_support::TempFolder folder;
-  const std::string path = folder.File("shot.png");
-  ASSERT_TRUE(headless::WriteLastFramePng(path));
-
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0);
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0);
-  EXPECT_EQ(image.width, 2u);
-  EXPECT_EQ(image.height, 2u);
-  EXPECT_EQ(rgb, (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 0x12, 0x34, 0x56}));
-}
-
-TEST_F(HeadlessPlatform, ShotFailsBeforeTheFirstFrameAndForAnUnwritablePath) {
-  const test_support::TempFolder folder;
-  EXPECT_FALSE(headless::WriteLastFramePng(folder.File("no_frame.png")));
-  PresentBlack();
-  EXPECT_FALSE(headless::WriteLastFramePng("/nonexistent-folder/shot.png"));
 }
 
 TEST_F(HeadlessPlatform, KeysGiveGermanTextWithShiftAsHeldAtThePress) {

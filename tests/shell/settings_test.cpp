@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "meta/meta_test_util.h"
+
+// The eight values in the file's order, so a failed comparison shows them all.
+void PrintTo(const Settings& s, std::ostream* out) {
+  *out << "{Musik " << s.MusicVolume << ", Treffer " << s.HitVolume << ", Schuss " << s.ShotVolume
+       << ", Klicks " << s.ClickVolume << ", Eintrag1 " << s.CompactGauges << ", Eintrag2 " << s.PanelHidden
+       << ", Anzahl " << s.MapCount << ", Datei " << s.MusicFile << "}";
+}
 
 namespace {
 
@@ -18,15 +26,8 @@ TEST(Settings, MissingFileGivesDefaultsAndSavingCreatesAllEightKeys) {
   GameSettings() = Settings{};
   GameSettings().MusicVolume = 77;  // must be replaced by the default
   LoadSettings(path);
-  const Settings& s = GameSettings();
-  EXPECT_EQ(s.MusicVolume, 0);
-  EXPECT_EQ(s.HitVolume, 0);
-  EXPECT_EQ(s.ShotVolume, 0);
-  EXPECT_EQ(s.ClickVolume, 0);
-  EXPECT_EQ(s.CompactGauges, 0);
-  EXPECT_EQ(s.PanelHidden, 0);
-  EXPECT_EQ(s.MapCount, 0);
-  EXPECT_EQ(s.MusicFile, "Varnex Data\\RT_Musik.ogg");
+  EXPECT_EQ(GameSettings(), Settings{});
+  EXPECT_EQ(GameSettings().MusicFile, "Varnex Data\\RT_Musik.ogg");
 
   SaveSettings(path);
   const std::string text = ReadBytes(path);
@@ -50,11 +51,9 @@ TEST(Settings, RoundTripKeepsValuesAndOtherContent) {
              "[Karten]\r\nAnzahl = 9\r\n[Hintergrundmusik]\r\nDatei = Varnex Data\\Andere.ogg\r\n");
   LoadSettings(path);
   Settings& s = GameSettings();
-  EXPECT_EQ(s.MusicVolume, 150);  // out of range values stay as read
-  EXPECT_EQ(s.HitVolume, 3);
-  EXPECT_EQ(s.ShotVolume, 0);
-  EXPECT_EQ(s.MapCount, 9);
-  EXPECT_EQ(s.MusicFile, "Varnex Data\\Andere.ogg");
+  // Out of range values stay as read; missing keys give their defaults.
+  EXPECT_EQ(s, (Settings{.MusicVolume = 150, .HitVolume = 3, .MapCount = 9,
+                         .MusicFile = "Varnex Data\\Andere.ogg"}));
 
   s.ShotVolume = 50;
   s.ClickVolume = 25;
@@ -67,14 +66,9 @@ TEST(Settings, RoundTripKeepsValuesAndOtherContent) {
 
   GameSettings() = Settings{};
   LoadSettings(path);
-  EXPECT_EQ(s.MusicVolume, 150);
-  EXPECT_EQ(s.HitVolume, 3);
-  EXPECT_EQ(s.ShotVolume, 50);
-  EXPECT_EQ(s.ClickVolume, 25);
-  EXPECT_EQ(s.CompactGauges, 1);
-  EXPECT_EQ(s.PanelHidden, 1);
-  EXPECT_EQ(s.MapCount, 9);
-  EXPECT_EQ(s.MusicFile, "Varnex Data\\Andere.ogg");
+  EXPECT_EQ(s, (Settings{.MusicVolume = 150, .HitVolume = 3, .ShotVolume = 50, .ClickVolume = 25,
+                         .CompactGauges = 1, .PanelHidden = 1, .MapCount = 9,
+                         .MusicFile = "Varnex Data\\Andere.ogg"}));
 }
 
 }  // namespace

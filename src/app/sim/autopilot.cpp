@@ -32,7 +32,10 @@ struct Pilot {
   bool rightDown = false;
   int keyDown = 0;              // scan code held since the previous frame, 0 none
 };
-Pilot pilot;
+Pilot& ThePilot() {
+  static Pilot pilot;
+  return pilot;
+}
 
 void SetButton(int button, bool down, bool* state) {
   if (*state == down) return;
@@ -53,11 +56,12 @@ void MoveToward(int targetX, int targetY, int maxStep) {
 // Presses the key in one frame and lets it go in the next (commands act on release).
 void TapKey(int scancode) {
   headless::InjectKey(scancode, true);
-  pilot.keyDown = scancode;
+  ThePilot().keyDown = scancode;
 }
 
 // Clicks when the pointer has settled on the target.
 void ClickAt(int x, int y) {
+  Pilot& pilot = ThePilot();
   if (pilot.leftDown) {
     SetButton(kLeft, false, &pilot.leftDown);
     return;
@@ -126,6 +130,7 @@ int TargetX(int shipX) {
 }
 
 void Play() {
+  Pilot& pilot = ThePilot();
   GameState& game = Game();
   if (!game.ShotList || !game.EnemyList) return;
   int shipX = MouseX();
@@ -152,6 +157,7 @@ void Play() {
 }
 
 void NameEntry() {
+  Pilot& pilot = ThePilot();
   // One key per two frames: down, then up.
   uint64_t step = pilot.screenFrames / 2;
   if (pilot.screenFrames % 2 == 0 && step >= 1 &&
@@ -163,6 +169,7 @@ void NameEntry() {
 }  // namespace
 
 void AutopilotStep(uint64_t frame) {
+  Pilot& pilot = ThePilot();
   if (pilot.acted && frame == pilot.lastFrame) return;   // once per frame
   pilot.acted = true;
   pilot.lastFrame = frame;

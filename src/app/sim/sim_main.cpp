@@ -1,13 +1,14 @@
 // varnex-sim: the game on the headless backend, driven by a script and, optionally, by the
 // built-in player. Bad options or script lines stop it before the game starts.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "app/sim/autopilot.h"
+#include "app/sim/frame_shot.h"
 #include "app/sim/replay_script.h"
 #include "app/sim/sim_script.h"
 #include "app/state_json.h"
@@ -15,17 +16,15 @@
 #include "app/command_line.h"
 #include "app/replay_playback.h"
 #include "app/startup.h"
+#include "base/exit_codes.h"
 #include "base/game_folder.h"
+#include "base/program_end.h"
 #include "base/random.h"
 #include "base/replay.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
 namespace {
-
-constexpr int kUsageExitCode = 2;
-constexpr int kCommandFailedExitCode = 1;
-constexpr int kCutShortExitCode = 3;
 
 struct SimOptions {
   std::string dir;
@@ -67,30 +66,46 @@ const char kUsage[] =
     "  --autopilot      a built-in player takes over when the script has no input left\n"
     "  --replay FILE    play a recorded game as fast as possible; exit code 4 when it\n"
     "                   diverges from the recording, 5 for a damaged file; a script may\n"
-    "                   add shot, state and quit commands, at frames of the recording\n"
+    "                   add shot, state and quit commands, at frames as the run counted them\n"
     "  --end-state OUT  with --replay: the played game's end state (JSON)\n"
     "  --recorded-end OUT  with --replay: write the recording's own end state and stop\n"
     "  --to-script      with --replay: print the equivalent input script and stop\n"
     "File names in the script (shot, state) are taken relative to DIR.\n";
 
-[[noreturn]] void UsageError(const std::string& message) {
+// Bad options or script: the message and the usage go to standard error and the runner ends
+// before the game starts.
+ExitCode UsageError(const std::string& message) {
   std::fprintf(stderr, "varnex-sim: %s\n%s", message.c_str(), kUsage);
-  std::exit(kUsageExitCode);
+  return ExitCode::Usage;
 }
 
+// Options, or why there are none: a bad option (its message) or --help (no message).
+struct ParsedOptions {
+  SimOptions options;
+  bool help = false;
+  std::string error;
+};
+
 template <typename Int>
-Int ParseNumberOption(const std::string& name, const std::string& value) {
+bool ParseNumberOption(const std::string& name, const std::string& value, Int* out, std::string* error) {
   std::istringstream in(value);
   unsigned long long number = 0;
   if (value.empty() || value[0] == '-' || !(in >> number) || !in.eof() ||
       number > static_cast<unsigned long long>(static_cast<Int>(~Int{0}))) {
-    UsageError(name + " needs a whole number >= 0, not '" + value + "'");
+    *error = name + " needs a whole number >= 0, not '" + value + "'";
+    return false;
   }
-  return static_cast<Int>(number);
+  *out = static_cast<Int>(number);
+  return true;
 }
 
-SimOptions ParseOptions(int argc, char** argv) {
-  SimOptions options;
+ParsedOptions ParseOptions(int argc, char** argv) {
+  ParsedOptions parsed;
+  SimOptions& options = parsed.options;
+  auto refuse = [&](const std::string& message) {
+    parsed.error = message;
+    return parsed;
+  };
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
     std::string value;
@@ -101,44 +116,48 @@ SimOptions ParseOptions(int argc, char** argv) {
       hasValue = true;
     }
     if (name == "--help" || name == "-h") {
-      std::fputs(kUsage, stdout);
-      std::exit(0);
+      parsed.help = true;
+      return parsed;
     }
     if (name == "--autopilot") {
-      if (hasValue) UsageError("--autopilot takes no value");
+      if (hasValue) return refuse("--autopilot takes no value");
       options.autopilot = true;
       continue;
     }
     if (name == "--to-script") {
-      if (hasValue) UsageError("--to-script takes no value");
+      if (hasValue) return refuse("--to-script takes no value");
       options.toScript = true;
       continue;
     }
     if (name != "--dir" && name != "--seed" && name != "--script" && name != "--max-frames" &&
         name != "--max-ms" && name != "--replay" && name != "--end-state" && name != "--recorded-end") {
-      UsageError("unknown option '" + name + "'");
+      return refuse("unknown option '" + name + "'");
     }
     if (!hasValue) {
-      if (i + 1 >= argc) UsageError(name + " needs a value");
+      if (i + 1 >= argc) return refuse(name + " needs a value");
       value = argv[++i];
     }
+    uint32_t ms = 0;   // --max-ms bounds differences of the 32-bit clock
+    bool number = true;
     if (name == "--replay") options.replayPath = value;
     else if (name == "--end-state") options.endStatePath = value;
     else if (name == "--recorded-end") options.recordedEndPath = value;
     else if (name == "--dir") options.dir = value;
     else if (name == "--script") options.scriptPath = value;
-    else if (name == "--seed") options.seed = ParseNumberOption<uint32_t>(name, value);
-    else if (name == "--max-ms") options.maxMs = ParseNumberOption<uint32_t>(name, value);
-    else options.maxFrames = ParseNumberOption<uint64_t>(name, value);
-    if (name == "--max-frames" && options.maxFrames == 0) UsageError("--max-frames needs at least 1");
-    if (name == "--max-ms" && options.maxMs == 0) UsageError("--max-ms needs at least 1");
+    else if (name == "--seed") number = ParseNumberOption<uint32_t>(name, value, &options.seed, &parsed.error);
+    else if (name == "--max-ms") number = ParseNumberOption<uint32_t>(name, value, &ms, &parsed.error);
+    else number = ParseNumberOption<uint64_t>(name, value, &options.maxFrames, &parsed.error);
+    if (!number) return parsed;
+    if (name == "--max-ms") options.maxMs = ms;
+    if (name == "--max-frames" && options.maxFrames == 0) return refuse("--max-frames needs at least 1");
+    if (name == "--max-ms" && options.maxMs == 0) return refuse("--max-ms needs at least 1");
   }
   if (options.replayPath.empty() && (options.toScript || !options.endStatePath.empty() ||
                                      !options.recordedEndPath.empty())) {
-    UsageError("--to-script, --end-state and --recorded-end go with --replay");
+    return refuse("--to-script, --end-state and --recorded-end go with --replay");
   }
-  if (!options.replayPath.empty() && options.autopilot) UsageError("--autopilot cannot play a replay");
-  return options;
+  if (!options.replayPath.empty() && options.autopilot) return refuse("--autopilot cannot play a replay");
+  return parsed;
 }
 
 // A path given on the command line, made absolute before the runner changes folder.
@@ -147,12 +166,12 @@ std::string Absolute(const std::string& path) {
 }
 
 // --replay: what needs no game (the script, the recorded end), or the playback.
-int RunReplay(const SimOptions& options) {
+ExitCode RunReplay(const SimOptions& options) {
   if (options.toScript || !options.recordedEndPath.empty()) {
     std::string bytes;
     if (std::string problem = CheckReplayFile(options.replayPath, &bytes); !problem.empty()) {
       std::fprintf(stderr, "varnex-sim: replay %s\n", problem.c_str());
-      return kReplayBadFileExitCode;
+      return ExitCode::ReplayDamaged;
     }
     std::string error;
     if (options.toScript) {
@@ -169,9 +188,9 @@ int RunReplay(const SimOptions& options) {
     }
     if (!error.empty()) {
       std::fprintf(stderr, "varnex-sim: replay: %s\n", error.c_str());
-      return kReplayBadFileExitCode;
+      return ExitCode::ReplayDamaged;
     }
-    return 0;
+    return ExitCode::Normal;
   }
   ReplayRequest request;
   request.file = options.replayPath;
@@ -180,24 +199,28 @@ int RunReplay(const SimOptions& options) {
                                  "", InstallDataFolder(game_folder::ExecutableFolder(), VARNEX_DATA_FROM_EXE)));
 }
 
-std::vector<SimCommand> LoadScript(const std::string& path) {
+// The script's commands, or no value when it cannot be read or parsed (said on standard error).
+std::optional<std::vector<SimCommand>> LoadScript(const std::string& path) {
   std::vector<SimCommand> commands;
   if (path.empty()) return commands;
   std::ifstream file(path, std::ios::binary);
-  if (!file) UsageError("cannot read script '" + path + "'");
+  if (!file) {
+    UsageError("cannot read script '" + path + "'");
+    return std::nullopt;
+  }
   std::ostringstream text;
   text << file.rdbuf();
   std::string error;
   if (!ParseSimScript(text.str(), &commands, &error)) {
     std::fprintf(stderr, "varnex-sim: %s: %s\n", path.c_str(), error.c_str());
-    std::exit(kUsageExitCode);
+    return std::nullopt;
   }
   return commands;
 }
 
 [[noreturn]] void CommandFailed(const SimCommand& command, const std::string& what) {
   std::fprintf(stderr, "varnex-sim: script line %d: %s\n", command.line, what.c_str());
-  std::exit(kCommandFailedExitCode);
+  EndProgram(ExitCode::ScriptCommandFailed);
 }
 
 void Execute(const SimCommand& command, uint64_t frame) {
@@ -216,7 +239,7 @@ void Execute(const SimCommand& command, uint64_t frame) {
       headless::InjectFocus(command.a != 0);
       break;
     case SimCommandKind::Shot:
-      if (!headless::WriteLastFramePng(command.text)) {
+      if (!WriteFrameShot(command.text)) {
         CommandFailed(command, "could not write the frame to '" + command.text + "'" +
                                    (headless::FramesPresented() == 0 ? " (no frame yet)" : ""));
       }
@@ -227,8 +250,7 @@ void Execute(const SimCommand& command, uint64_t frame) {
       }
       break;
     case SimCommandKind::Quit:
-      std::fflush(nullptr);
-      std::exit(0);
+      EndProgram(ExitCode::Normal);
     case SimCommandKind::Close:
       headless::InjectQuit();
       break;
@@ -253,17 +275,16 @@ void CheckTimeBound() {
                "time, at frame %llu in screen '%s'\n",
                static_cast<unsigned long long>(run.options.maxMs), elapsed,
                static_cast<unsigned long long>(headless::FramesElapsed()), CurrentScreen());
-  std::fflush(nullptr);
-  std::exit(kCutShortExitCode);
+  EndProgram(ExitCode::RunCutShort);
 }
 
 void OnPump(uint64_t frame) {
   SimRun& run = Run();
   CheckTimeBound();
   if (!run.options.replayPath.empty()) {
-    // A replay's script counts the recording's frames, as its end state does; nothing runs
-    // during the start-up before it.
-    if (replay::PlayingBack()) RunDueCommands(replay::FramesSinceStart());
+    // A replay's script counts frames as the recorded run did, as its end state does; nothing
+    // runs during the start-up before it.
+    if (replay::PlayingBack()) RunDueCommands(replay::FrameNumber());
     return;
   }
   RunDueCommands(frame);
@@ -280,18 +301,27 @@ void OnFrame(uint64_t frame) {
   if (run.options.maxFrames == 0 || frame < run.options.maxFrames) return;
   // A command scheduled for the last frame (a final shot or state) still runs.
   if (run.options.replayPath.empty()) RunDueCommands(frame);
-  else if (replay::PlayingBack()) RunDueCommands(replay::FramesSinceStart());
-  std::fflush(nullptr);
-  std::exit(0);
+  else if (replay::PlayingBack()) RunDueCommands(replay::FrameNumber());
+  EndProgram(ExitCode::Normal);
 }
 
 }  // namespace
 
+// Everything before the game starts returns here with its code; once the game runs, the
+// runner's own ends (quit, --max-frames, --max-ms, a failed command) go through EndProgram.
 int main(int argc, char** argv) {
   SimRun& run = Run();
-  run.options = ParseOptions(argc, argv);
+  ParsedOptions parsed = ParseOptions(argc, argv);
+  if (parsed.help) {
+    std::fputs(kUsage, stdout);
+    return ExitStatus(ExitCode::Normal);
+  }
+  if (!parsed.error.empty()) return ExitStatus(UsageError(parsed.error));
+  run.options = std::move(parsed.options);
   // Read before changing folder: the script's path is the caller's.
-  run.script.commands = LoadScript(run.options.scriptPath);
+  std::optional<std::vector<SimCommand>> commands = LoadScript(run.options.scriptPath);
+  if (!commands) return ExitStatus(ExitCode::Usage);
+  run.script.commands = std::move(*commands);
   run.options.replayPath = Absolute(run.options.replayPath);
   run.options.endStatePath = Absolute(run.options.endStatePath);
   run.options.recordedEndPath = Absolute(run.options.recordedEndPath);
@@ -299,15 +329,15 @@ int main(int argc, char** argv) {
     for (const SimCommand& command : run.script.commands) {
       if (command.kind != SimCommandKind::Shot && command.kind != SimCommandKind::State &&
           command.kind != SimCommandKind::Quit) {
-        UsageError("a replay's script may only hold shot, state and quit (line " +
-                   std::to_string(command.line) + ")");
+        return ExitStatus(UsageError("a replay's script may only hold shot, state and quit (line " +
+                                     std::to_string(command.line) + ")"));
       }
     }
   }
   if (!run.options.dir.empty()) {
     std::error_code error;
     std::filesystem::current_path(run.options.dir, error);
-    if (error) UsageError("cannot change to folder '" + run.options.dir + "': " + error.message());
+    if (error) return ExitStatus(UsageError("cannot change to folder '" + run.options.dir + "': " + error.message()));
   }
   // The runner's game folder stays the working folder (--dir); an installed runner still takes
   // the install's data and keeps the player's files in the user folder.
@@ -319,7 +349,9 @@ int main(int argc, char** argv) {
   SeedRandomGenerator(run.options.seed);
   headless::SetPumpHook(OnPump);
   headless::SetFrameHook(OnFrame);
+  // A playback reads no input from the platform: its scripts run where the game reads it.
+  replay::SetPlaybackReadHook([] { OnPump(headless::FramesElapsed()); });
   run.startTick = platform::TickCount();
-  if (!run.options.replayPath.empty()) return RunReplay(run.options);
-  return StartUp();
+  if (!run.options.replayPath.empty()) return ExitStatus(RunReplay(run.options));
+  return ExitStatus(StartUp());
 }

@@ -111,12 +111,14 @@ int PresentFrame() {
     // a few frames or until an event comes, so that drawing unseen frames costs next to nothing.
     for (int i = 0; i < kInactiveWaitFrames && !replay::QuitRequested(); ++i) {
       platform::WaitForEventOrFrame();
+      replay::FrameElapsed();
     }
     return 1;
   }
 
   // The platform paces the present to the refresh and to at most 60 frames per second.
   platform::PresentPixels(BackBufferPixels(), DisplayWidth(), DisplayHeight(), DisplayWidth());
+  replay::FrameElapsed();
   if (!PaintsIntoOwnMemory()) UsePlatformFrame(false);
   s.active = true;
   return 1;
@@ -136,6 +138,7 @@ void ForgetQuitRequest() {
 
 void WaitForEventOrFrame() {
   platform::WaitForEventOrFrame();
+  replay::FrameElapsed();
 }
 
 void CloseScreen() {

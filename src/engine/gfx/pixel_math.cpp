@@ -4,10 +4,10 @@
 #include <emmintrin.h>
 #define VARNEX_BLEND_SSE2 1
 #endif
-// Wider variants are compiled for their own instruction sets and chosen at run time; a wasm or
-// non-x86 build keeps the portable path.
-#if defined(VARNEX_BLEND_SSE2) && (defined(__x86_64__) || defined(__i386__)) && \
-    defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+// Wider variants are compiled for their own instruction sets and chosen at run time, on x86
+// only. A wasm build with 128-bit SIMD (-msimd128 -msse2) takes the SSE2 path; without it, or
+// on other processors, the portable one.
+#if defined(VARNEX_BLEND_SSE2) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #include <immintrin.h>
 #define VARNEX_BLEND_AVX2 1
 #endif

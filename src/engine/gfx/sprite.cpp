@@ -17,9 +17,6 @@ struct SpriteObject {
 
 struct SpriteState {
   std::optional<ObjectTable<SpriteObject>> table;
-  // Handles are dense from kFirstObjectHandle: a direct index keeps the per-frame collision
-  // tests (hundreds of lookups) off the table's ordered map.
-  std::vector<SpriteObject*> byHandle;
   int defaultKeyColour = 0;
 };
 
@@ -31,20 +28,12 @@ SpriteState& State() {
 SpriteObject* Find(intptr_t sprite) {
   SpriteState& s = State();
   if (!s.table || sprite < INT32_MIN || sprite > INT32_MAX) return nullptr;
-  if (sprite >= kFirstObjectHandle) {
-    size_t index = static_cast<size_t>(sprite - kFirstObjectHandle);
-    return index < s.byHandle.size() ? s.byHandle[index] : nullptr;
-  }
   return s.table->Find(static_cast<int>(sprite));
 }
 
 void FreeSprite(intptr_t sprite) {
   SpriteState& s = State();
   if (!s.table) return;
-  if (sprite >= kFirstObjectHandle) {
-    size_t index = static_cast<size_t>(sprite - kFirstObjectHandle);
-    if (index < s.byHandle.size()) s.byHandle[index] = nullptr;
-  }
   s.table->Free(static_cast<int>(sprite));
 }
 
@@ -146,13 +135,11 @@ const SpritePixels* PrepareDraw(intptr_t sprite, int x, int y, RasterTarget* tar
 void InitSpriteTable() {
   SpriteState& s = State();
   s.table.emplace(64);
-  s.byHandle.clear();
 }
 
 void FreeAllSprites() {
   SpriteState& s = State();
   if (s.table) s.table->FreeAll();
-  s.byHandle.clear();
 }
 
 intptr_t SpriteFromMemory(intptr_t number, const void* data, size_t size, int mode) {
@@ -161,11 +148,6 @@ intptr_t SpriteFromMemory(intptr_t number, const void* data, size_t size, int mo
   int id = 0;
   SpriteObject* object = s.table->Create(static_cast<int>(number), &id);
   if (object == nullptr) return 0;
-  if (id >= kFirstObjectHandle) {
-    size_t index = static_cast<size_t>(id - kFirstObjectHandle);
-    if (s.byHandle.size() <= index) s.byHandle.resize(index + 1, nullptr);
-    s.byHandle[index] = object;
-  }
   auto pixels = std::make_shared<SpritePixels>();
   std::vector<uint8_t> alpha;
   bool ok = data != nullptr && DecodeSpritePicture(static_cast<const uint8_t*>(data), size,

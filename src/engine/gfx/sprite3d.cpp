@@ -26,8 +26,8 @@ struct Sprite3DObject {
 
 struct Sprite3DState {
   std::optional<ObjectTable<Sprite3DObject>> table;
-  std::vector<Sprite3DObject*> byHandle;   // dense handles, as in the sprite table
   int smoothing = 0;
+  RasterScratch rasterBuffers;   // reused by every turned or scaled draw
 };
 
 Sprite3DState& State() {
@@ -38,10 +38,6 @@ Sprite3DState& State() {
 Sprite3DObject* Find(intptr_t sprite3d) {
   Sprite3DState& s = State();
   if (!s.table || sprite3d < INT32_MIN || sprite3d > INT32_MAX) return nullptr;
-  if (sprite3d >= kFirstObjectHandle) {
-    size_t index = static_cast<size_t>(sprite3d - kFirstObjectHandle);
-    return index < s.byHandle.size() ? s.byHandle[index] : nullptr;
-  }
   return s.table->Find(static_cast<int>(sprite3d));
 }
 
@@ -73,10 +69,7 @@ void ComputeBaseCorners(Sprite3DObject& o) {
 int InitSprite3D() {
   Sprite3DState& s = State();
   // A second call keeps the transformed sprites that exist (one table per process).
-  if (!s.table) {
-    s.table.emplace(64);
-    s.byHandle.clear();
-  }
+  if (!s.table) s.table.emplace(64);
   return 1;
 }
 
@@ -90,11 +83,6 @@ intptr_t MakeSprite3D(intptr_t number, intptr_t sprite) {
   if (source == nullptr || (source->mode & kSpriteTransformable) == 0) {
     s.table->Free(id);
     return 0;
-  }
-  if (id >= kFirstObjectHandle) {
-    size_t index = static_cast<size_t>(id - kFirstObjectHandle);
-    if (s.byHandle.size() <= index) s.byHandle.resize(index + 1, nullptr);
-    s.byHandle[index] = object;
   }
   object->pixels = source->pixels;
   object->width = object->sourceWidth = source->pixels->width;
@@ -134,9 +122,10 @@ void End3D() {}
 void DrawSprite3D(intptr_t sprite3d, int x, int y, int alpha) {
   Sprite3DObject* o = Find(sprite3d);
   if (o == nullptr) return;
-  RasterTarget target{BackBufferPixels(), DisplayWidth(), DisplayHeight(), DisplayWidth()};
-  if (target.pixels == nullptr) return;
   Sprite3DState& s = State();
+  RasterTarget target{BackBufferPixels(), DisplayWidth(), DisplayHeight(), DisplayWidth(),
+                      &s.rasterBuffers};
+  if (target.pixels == nullptr) return;
   if (!o->cornersValid) ComputeBaseCorners(*o);
   const uint32_t a = static_cast<uint32_t>(alpha) & 0xFF;
   bool pass = DrawingPassOpen();
@@ -159,7 +148,6 @@ void DrawSprite3DOpaque(intptr_t sprite3d, int x, int y) { DrawSprite3D(sprite3d
 void FreeAllSprite3D() {
   Sprite3DState& s = State();
   if (s.table) s.table->FreeAll();
-  s.byHandle.clear();
 }
 
 float Sprite3DAngle(intptr_t sprite3d) {

@@ -11,23 +11,19 @@
 
 namespace {
 
-std::vector<uint32_t>& Scratch() {
-  static std::vector<uint32_t> buffer;
-  return buffer;
-}
-
 // An axis-aligned quad on half-pixel edges: every texel choice is exact integer arithmetic,
 // so ties between texels always fall the same way.
-void DrawAlignedQuad(const RasterTarget& target, const SpritePixels& picture, int64_t twiceLeft,
-                     int64_t twiceTop, int64_t twiceRight, int64_t twiceBottom, uint32_t alpha) {
+void DrawAlignedQuad(const RasterTarget& target, RasterScratch& buffers, const SpritePixels& picture,
+                     int64_t twiceLeft, int64_t twiceTop, int64_t twiceRight, int64_t twiceBottom,
+                     uint32_t alpha) {
   const AxisMap columnsMap = MapAxis(twiceLeft, twiceRight, picture.width, target.width);
   const AxisMap rowsMap = MapAxis(twiceTop, twiceBottom, picture.height, target.height);
   if (columnsMap.first > columnsMap.last || rowsMap.first > rowsMap.last) return;
   const int n = static_cast<int>(columnsMap.last - columnsMap.first + 1);
-  static std::vector<int> columns;
+  std::vector<int>& columns = buffers.columns;
   columns.resize(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k) columns[k] = columnsMap.Texel(columnsMap.first + k);
-  std::vector<uint32_t>& scratch = Scratch();
+  std::vector<uint32_t>& scratch = buffers.texels;
   scratch.resize(static_cast<size_t>(n));
   const bool runsKnown = picture.rowRunStart.size() == static_cast<size_t>(picture.height) + 1;
   for (int64_t row = rowsMap.first; row <= rowsMap.last; ++row) {
@@ -162,6 +158,8 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
   if (!(det > 0) || !std::isfinite(det)) return;
   const int sw = picture.width;
   const int sh = picture.height;
+  RasterScratch ownBuffers;
+  RasterScratch& buffers = target.scratch != nullptr ? *target.scratch : ownBuffers;
 
   // Every unturned draw, and half turns.
   const double twiceLeft = 2 * tlx, twiceTop = 2 * tly;
@@ -169,7 +167,7 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
   auto whole = [](double v) { return v == std::floor(v) && std::fabs(v) < 1e9; };
   if (!smooth && ay == 0 && bx == 0 && whole(twiceLeft) && whole(twiceTop) && whole(twiceRight) &&
       whole(twiceBottom)) {
-    DrawAlignedQuad(target, picture, static_cast<int64_t>(twiceLeft), static_cast<int64_t>(twiceTop),
+    DrawAlignedQuad(target, buffers, picture, static_cast<int64_t>(twiceLeft), static_cast<int64_t>(twiceTop),
                     static_cast<int64_t>(twiceRight), static_cast<int64_t>(twiceBottom), alpha);
     return;
   }
@@ -209,7 +207,7 @@ void DrawPictureQuad(const RasterTarget& target, const SpritePixels& picture,
 
   const int64_t stepS = ToTexelFixed(m.dsdi);
   const int64_t stepT = ToTexelFixed(m.dtdi);
-  std::vector<uint32_t>& scratch = Scratch();
+  std::vector<uint32_t>& scratch = buffers.texels;
   scratch.resize(static_cast<size_t>(boxLast - boxFirst + 1));
 
   for (int row = firstRow; row <= lastRow; ++row) {

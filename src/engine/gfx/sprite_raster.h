@@ -5,16 +5,25 @@
 // same pixels; the unused top byte of the target stays 0.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/gfx/pixel_math.h"
 #include "engine/gfx/quad_coverage.h"
 #include "engine/gfx/sprite_pixels.h"
+
+// Buffers the quad paths reuse from one draw to the next. The caller keeps them in its own
+// state (the transformed sprites'), so the rasteriser holds none.
+struct RasterScratch {
+  std::vector<uint32_t> texels;
+  std::vector<int> columns;
+};
 
 struct RasterTarget {
   uint32_t* pixels = nullptr;
   int width = 0;
   int height = 0;
   ptrdiff_t pitch = 0;   // pixels per row
+  RasterScratch* scratch = nullptr;   // none: a quad draw makes its own
 };
 
 // DrawSprite: the picture's own colours replace the target (key pixels included).

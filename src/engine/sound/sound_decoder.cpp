@@ -21,7 +21,11 @@ DecoderRegistry& Registry() {
 
 bool RegisterSoundDecoder(const SoundDecoder* descriptor) {
   DecoderRegistry& registry = Registry();
-  if (!descriptor || registry.count == kRegistryCapacity) return false;
+  if (!descriptor) return false;
+  for (size_t i = 0; i < registry.count; ++i) {
+    if (registry.decoders[i] == descriptor) return true;
+  }
+  if (registry.count == kRegistryCapacity) return false;
   registry.decoders[registry.count++] = descriptor;
   return true;
 }

@@ -22,7 +22,8 @@ struct SoundDecoder {
   void (*close)(DecoderObject* object);
 };
 
-// Appends a descriptor; false when the registry is full.
+// Appends a descriptor (one registered already stays where it is); false when the registry is
+// full.
 bool RegisterSoundDecoder(const SoundDecoder* descriptor);
 // The first registered decoder that accepts the data, opened on it; nullptr if none.
 DecoderObject* OpenWithRegisteredDecoder(const void* memory, size_t size);

@@ -144,11 +144,7 @@ bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>* contents) 
 
 }  // namespace
 
-void RegisterOggDecoder() {
-  static bool registered = false;
-  if (registered) return;
-  registered = RegisterSoundDecoder(OggSoundDecoder());
-}
+void RegisterOggDecoder() { RegisterSoundDecoder(OggSoundDecoder()); }
 
 intptr_t SoundFromMemory(intptr_t number, const void* data, size_t size) {
   if (!data || !SoundDeviceOpen() || number < -1) return 0;

@@ -1,11 +1,8 @@
 // The headless backend: a virtual clock, scripted input and kept frames. Nothing here
 // touches a display, so the whole game runs on a bare machine (tests, varnex-sim).
-#include <png.h>
-
 #include <array>
 #include <bitset>
 #include <cstdio>
-#include <memory>
 
 #include "platform/latin1.h"
 #include "platform/headless.h"
@@ -31,6 +28,8 @@ struct HeadlessState {
   bool windowOpen = false;
   std::string title;
   bool relativeMouse = false;
+  std::string screen;
+  bool keepsPlayOnFocusLoss = false;
 
   bool focus = false;
   bool quit = false;
@@ -188,6 +187,10 @@ void SetDisplayLostHandler(void (*)(), int) {
   // A virtual display is never lost.
 }
 
+void ShowingScreen(const char* name) { State().screen = name != nullptr ? name : ""; }
+
+bool KeepsPlayOnFocusLoss() { return State().keepsPlayOnFocusLoss; }
+
 bool ReadKeyboardState(uint8_t keys[256]) {
   RunPumpHook();
   HeadlessState& s = State();
@@ -292,40 +295,6 @@ const std::vector<uint32_t>& LastFrame(int* width, int* height) {
   return s.lastFrame;
 }
 
-bool WriteLastFramePng(const std::string& path) {
-  HeadlessState& s = State();
-  if (s.lastFrame.empty()) return false;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  std::unique_ptr<FILE, int (*)(FILE*)> closer(file, std::fclose);
-
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  std::vector<uint8_t> row(static_cast<size_t>(s.lastWidth) * 3);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, s.lastWidth, s.lastHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < s.lastHeight; ++y) {
-    const uint32_t* pixels = s.lastFrame.data() + static_cast<size_t>(y) * s.lastWidth;
-    for (int x = 0; x < s.lastWidth; ++x) {
-      row[x * 3 + 0] = static_cast<uint8_t>(pixels[x] >> 16);
-      row[x * 3 + 1] = static_cast<uint8_t>(pixels[x] >> 8);
-      row[x * 3 + 2] = static_cast<uint8_t>(pixels[x]);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  closer.reset();
-  return true;
-}
-
 void SetPumpHook(std::function<void(uint64_t frame)> hook) {
   State().pumpHook = std::move(hook);
 }
@@ -363,6 +332,10 @@ std::string WindowTitle() {
 bool RelativeMouse() {
   return State().relativeMouse;
 }
+
+std::string ShownScreen() { return State().screen; }
+
+void SetKeepsPlayOnFocusLoss(bool keeps) { State().keepsPlayOnFocusLoss = keeps; }
 
 void Reset() {
   State() = HeadlessState();

@@ -208,6 +208,12 @@ void Sleep(uint32_t milliseconds) {
   SDL_Delay(milliseconds);
 }
 
+// The desktop's input is the same on every screen.
+void ShowingScreen(const char*) {}
+
+// A desktop game ends on a focus loss, saved quietly.
+bool KeepsPlayOnFocusLoss() { return false; }
+
 void SetDisplayLostHandler(void (*handler)(), int exitCode) {
   Lost().handler = handler;
   Lost().exitCode = exitCode;

@@ -39,7 +39,13 @@ Module['preRun'] = (Module['preRun'] || []).concat([function() {
   addEventListener('pagehide', store);
   addRunDependency('varnex-storage');
   FS.syncfs(true, function(error) {
-    if (error) console.warn('varnex: stored files could not be read', error);
+    if (error) {
+      // Departure: without IndexedDB (some private modes) the game plays without keeping its
+      // files, and the page says so once.
+      console.warn('varnex: stored files could not be read', error);
+      try { FS.unmount(user); } catch (e) { console.warn(e); }
+      if (Module['varnexNoStorage']) Module['varnexNoStorage']();
+    }
     removeRunDependency('varnex-storage');
   });
 }]);
@@ -67,7 +73,7 @@ Module['preRun'] = (Module['preRun'] || []).concat([function() {
 
   // The browser ends pointer lock on Escape and keeps that key from the page; the game still
   // needs it to leave play. A lock lost while the page keeps the focus, with no Escape key event
-  // seen, becomes that Escape.
+  // seen, is that Escape (phone.js: leaving play; in the menus only the pointer goes).
   var lastEscape = -1e9;
   window.addEventListener('keydown', function(e) {
     if (e.key === 'Escape') lastEscape = performance.now();
@@ -77,7 +83,7 @@ Module['preRun'] = (Module['preRun'] || []).concat([function() {
     setTimeout(function() {
       if (document.pointerLockElement || document.hidden || !document.hasFocus()) return;
       if (performance.now() - lastEscape < 500) return;
-      if (Module['_varnex_pointer_lock_lost']) Module['_varnex_pointer_lock_lost']();
+      if (Module['varnexPointerLockLost']) Module['varnexPointerLockLost']();
     }, 100);
   });
 

@@ -15,15 +15,18 @@
 #include "platform/sdl/sdl_window.h"
 
 // clang-format off
-// Shows RGBA bytes on the canvas. The ImageData is kept, so a frame costs one copy.
+// Shows RGBA bytes on the canvas. The ImageData is a view of the program's memory (made again
+// when the memory grew, which replaces its buffer), so a frame goes to the canvas in one copy.
 EM_JS(void, web_show_frame, (const uint8_t* rgba, int width, int height), {
   var canvas = Module['canvas'];
   if (!canvas) return;
-  if (!Module.varnexImage || Module.varnexImage.width != width || Module.varnexImage.height != height) {
-    Module.varnexContext = canvas.getContext('2d', {alpha: false});
-    Module.varnexImage = Module.varnexContext.createImageData(width, height);
+  if (!Module.varnexImage || Module.varnexImage.width != width || Module.varnexImage.height != height ||
+      Module.varnexImageAt != rgba || Module.varnexImageBuffer != HEAPU8.buffer) {
+    Module.varnexContext = Module.varnexContext || canvas.getContext('2d', {alpha: false});
+    Module.varnexImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+    Module.varnexImageAt = rgba;
+    Module.varnexImageBuffer = HEAPU8.buffer;
   }
-  Module.varnexImage.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
   Module.varnexContext.putImageData(Module.varnexImage, 0, 0);
   if (Module['onVarnexFrame']) Module['onVarnexFrame']();
 });
@@ -180,13 +183,13 @@ uint32_t* FramePixels(int* pitch) {
 void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
   WebVideo& v = Video();
   if (v.window == nullptr || pixels == nullptr || width != v.width || height != v.height) return;
-  // x8r8g8b8 words to the canvas's R, G, B, A bytes.
-  uint32_t* out = v.rgba.data();
+  // x8r8g8b8 words to the canvas's R, G, B, A bytes; with wasm SIMD four pixels a step.
   for (int y = 0; y < height; ++y) {
     const uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+    uint32_t* out = v.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
     for (int x = 0; x < width; ++x) {
       const uint32_t p = row[x];
-      *out++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+      out[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
     }
   }
   web_show_frame(reinterpret_cast<const uint8_t*>(v.rgba.data()), width, height);
@@ -194,19 +197,3 @@ void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
 }
 
 }  // namespace platform
-
-// The page calls this when the browser ended pointer lock on its own: the Escape key that ended
-// it never reaches the page, so the game gets it here, as a desktop player's Escape would come.
-extern "C" EMSCRIPTEN_KEEPALIVE void varnex_pointer_lock_lost() {
-  if (Video().window == nullptr || !SDL_GetRelativeMouseMode()) return;
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.windowID = SDL_GetWindowID(Video().window);
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-  event.key.keysym.sym = SDLK_ESCAPE;
-  SDL_PushEvent(&event);
-  event.type = SDL_KEYUP;
-  event.key.state = SDL_RELEASED;
-  SDL_PushEvent(&event);
-}

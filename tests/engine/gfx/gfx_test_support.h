@@ -11,6 +11,7 @@
 #include "engine/gfx/back_buffer.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/image_decoders.h"
+#include "engine/gfx/png_encoder.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite3d.h"
 
@@ -56,23 +57,6 @@ inline Bytes EncodePngRaw(int width, int height, int colourType, int bitDepth,
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
-}
-
-// An 8-bit RGB (alpha false) or RGBA PNG of 0xAARRGGBB pixels, top row first.
-inline Bytes EncodePng(int width, int height, const std::vector<uint32_t>& pixels, bool alpha) {
-  std::vector<Bytes> rows;
-  for (int y = 0; y < height; ++y) {
-    Bytes row;
-    for (int x = 0; x < width; ++x) {
-      uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-      row.push_back((p >> 16) & 0xFF);
-      row.push_back((p >> 8) & 0xFF);
-      row.push_back(p & 0xFF);
-      if (alpha) row.push_back(p >> 24);
-    }
-    rows.push_back(row);
-  }
-  return EncodePngRaw(width, height, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, 8, rows);
 }
 
 // A 24-bit (or 16-bit 5-5-5 when bits is 16) uncompressed bitmap file, stored bottom row first.

@@ -1,6 +1,7 @@
 #include "engine/gfx/sprite3d.h"
 
 #include <cmath>
+#include <functional>
 
 #include "gfx_test_support.h"
 
@@ -26,35 +27,60 @@ class Sprite3DTest : public DisplayTest {
   }
 };
 
-TEST_F(Sprite3DTest, HalfTurnCoversTheSamePixelsMirroredBothWays) {
-  std::vector<uint32_t> picture = UniquePicture(16, 16);
-  intptr_t s = Transformed(16, 16, picture);
-  ASSERT_NE(s, 0);
-  SetSprite3DAngle(s, 180, 0);
-  ASSERT_EQ(Begin3D(), 1);
-  DrawSprite3DOpaque(s, 100, 100);
-  End3D();
-  ExpectScreen(0, [&](int x, int y) -> int64_t {
-    int px = x - 100, py = y - 100;
-    if (px < 0 || px >= 16 || py < 0 || py >= 16) return -1;
-    return picture[(15 - py) * 16 + (15 - px)] & 0xFFFFFF;
-  });
-}
-
-TEST_F(Sprite3DTest, QuarterTurnOfARectangleTurnsClockwiseAboutItsCentre) {
-  std::vector<uint32_t> picture = UniquePicture(128, 80);
-  intptr_t s = Transformed(128, 80, picture);
-  SetSprite3DAngle(s, 90, 0);
-  Begin3D();
-  DrawSprite3D(s, 100, 100, 255);
-  End3D();
-  // The centre (63.5, 39.5) stays; the picture's top row becomes the right-hand column.
-  ExpectScreen(0, [&](int x, int y) -> int64_t {
-    int dx = x - 100, dy = y - 100;
-    if (dx < 24 || dx > 103 || dy < -24 || dy > 103) return -1;
-    int sx = dy + 24, sy = 103 - dx;
-    return picture[sy * 128 + sx] & 0xFFFFFF;
-  });
+// One draw each, every pixel of the display checked against where the picture must land.
+TEST_F(Sprite3DTest, WholeScreenDrawsLandOnExactlyTheirPixels) {
+  const std::vector<uint32_t> square = UniquePicture(16, 16);
+  const std::vector<uint32_t> wide = UniquePicture(128, 80);
+  const std::vector<uint32_t> large = UniquePicture(96, 96);
+  std::vector<uint32_t> keyed(64, kMagenta);
+  keyed[0] = Argb(255, 1, 2, 3);
+  struct Case {
+    const char* what;
+    int width, height;
+    const std::vector<uint32_t>& picture;
+    int angle;                  // degrees, clockwise
+    int drawWidth, drawHeight;  // 0: the picture's own size
+    int x, y;
+    uint32_t background;
+    std::function<int64_t(int, int)> expected;   // -1: the background shows
+  };
+  const Case cases[] = {
+      {"a half turn covers the same pixels, mirrored both ways", 16, 16, square, 180, 0, 0, 100, 100, 0,
+       [&](int x, int y) -> int64_t {
+         int px = x - 100, py = y - 100;
+         if (px < 0 || px >= 16 || py < 0 || py >= 16) return -1;
+         return square[(15 - py) * 16 + (15 - px)] & 0xFFFFFF;
+       }},
+      // The centre (63.5, 39.5) stays; the picture's top row becomes the right-hand column.
+      {"a quarter turn of a rectangle turns clockwise about its centre", 128, 80, wide, 90, 0, 0, 100, 100, 0,
+       [&](int x, int y) -> int64_t {
+         int dx = x - 100, dy = y - 100;
+         if (dx < 24 || dx > 103 || dy < -24 || dy > 103) return -1;
+         return wide[(103 - dx) * 128 + dy + 24] & 0xFFFFFF;
+       }},
+      // Pixel centres fall on texel corners; the texel to the right and below is taken.
+      {"half size fills exactly the smaller square", 96, 96, large, 0, 48, 48, 30, 40, 0,
+       [&](int x, int y) -> int64_t {
+         int px = x - 30, py = y - 40;
+         if (px < 0 || px >= 48 || py < 0 || py >= 48) return -1;
+         return large[(2 * py + 1) * 96 + 2 * px + 1] & 0xFFFFFF;
+       }},
+      // The top-left texel goes to the top-right corner.
+      {"key pixels stay invisible when turned", 8, 8, keyed, 90, 0, 0, 10, 10, 0x445566,
+       [](int x, int y) -> int64_t { return x == 17 && y == 10 ? 0x010203 : -1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fill(c.background);
+    intptr_t s = Transformed(c.width, c.height, c.picture);
+    ASSERT_NE(s, 0);
+    SetSprite3DAngle(s, c.angle, 0);
+    if (c.drawWidth != 0) SetSprite3DSize(s, c.drawWidth, c.drawHeight);
+    ASSERT_EQ(Begin3D(), 1);
+    DrawSprite3D(s, c.x, c.y, 255);
+    End3D();
+    ExpectScreen(c.background, c.expected);
+  }
 }
 
 TEST_F(Sprite3DTest, EdgesThroughPixelCentresFollowTheScreensTopLeftRule) {
@@ -87,21 +113,6 @@ TEST_F(Sprite3DTest, RelativeAnglesAddUpAndAreNeverReduced) {
   EXPECT_NEAR(Sprite3DAngle(s), -std::acos(-1.0) / 2, 1e-6);
 }
 
-TEST_F(Sprite3DTest, HalfSizeFillsExactlyTheSmallerSquare) {
-  std::vector<uint32_t> picture = UniquePicture(96, 96);
-  intptr_t s = Transformed(96, 96, picture);
-  SetSprite3DSize(s, 48, 48);
-  Begin3D();
-  DrawSprite3D(s, 30, 40, 255);
-  End3D();
-  // Pixel centres fall on texel corners; the texel to the right and below is taken.
-  ExpectScreen(0, [&](int x, int y) -> int64_t {
-    int px = x - 30, py = y - 40;
-    if (px < 0 || px >= 48 || py < 0 || py >= 48) return -1;
-    return picture[(2 * py + 1) * 96 + 2 * px + 1] & 0xFFFFFF;
-  });
-}
-
 TEST_F(Sprite3DTest, OverallAlphaScalesThePicture) {
   std::vector<uint32_t> white(64, Argb(255, 255, 255, 255));
   intptr_t s = Transformed(8, 8, white);
@@ -128,19 +139,6 @@ TEST_F(Sprite3DTest, PictureAlphaTimesOverallAlpha) {
   End3D();
   // premultiplied 128 -> 64 (alpha 64), white x 191/255 = 191.
   EXPECT_EQ(Pixel(5, 5), 0xFFBFBFu);
-}
-
-TEST_F(Sprite3DTest, KeyPixelsStayInvisibleWhenTurned) {
-  std::vector<uint32_t> picture(64, kMagenta);
-  picture[0] = Argb(255, 1, 2, 3);
-  intptr_t s = Transformed(8, 8, picture);
-  SetSprite3DAngle(s, 90, 0);
-  Fill(0x445566);
-  Begin3D();
-  DrawSprite3D(s, 10, 10, 255);
-  End3D();
-  // The top-left texel goes to the top-right corner.
-  ExpectScreen(0x445566, [](int x, int y) -> int64_t { return x == 17 && y == 10 ? 0x010203 : -1; });
 }
 
 TEST_F(Sprite3DTest, OrdinaryDrawInsideABatchKeepsTransformedDrawsBlended) {

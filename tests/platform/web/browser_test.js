@@ -1,12 +1,16 @@
 // The page in a real browser: Debian's headless Chromium over the DevTools protocol.
 // Loads the page from a local server, compares the menu with the headless runner's frame of the
 // same state, starts a game, plays a few seconds, leaves it with Escape (the game saves),
-// reloads, and checks that the player's files came back and that "spielen" takes the save.
+// reloads, and checks that the player's files came back and that "spielen" takes the save;
+// measures a busy fight at CPU throttling 1x, 4x and 6x. Then a landscape phone with touch only
+// plays, pauses, leaves, resumes, loses a game and enters a name; the page starts offline, a
+// second visit loads next to nothing, and a new version replaces the kept one whole.
 // usage: node browser_test.js <page folder> <work folder> <menu reference PNG>
 //        [<highscore table> <highscore screen PNG showing it> <the screen with no table>]
 // Writes into the work folder: Save.dat and VarnexIcon.png as the page kept them, and
 // figures.json (load to first menu frame, frame rate and CPU per frame while playing).
 'use strict';
+const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
@@ -26,27 +30,50 @@ function log(text) {
   console.log(`browser-test: ${text}`);
 }
 
+// Serves the page folder (changeable: `server.folder`), a precompressed copy where the browser
+// takes it, and counts the bytes it sends (`server.bytesSent`).
 function serve(folder) {
   const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.data': 'application/octet-stream', '.png': 'image/png'};
+                 '.data': 'application/octet-stream', '.png': 'image/png',
+                 '.webmanifest': 'application/manifest+json'};
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const references = {'/menu-reference.png': menuReference, '/table-reference.png': tableReference,
                         '/empty-reference.png': emptyReference};
-    const file = references[name] || path.join(folder, path.normalize(name === '/' ? '/index.html' : name));
-    if (!references[name] && !file.startsWith(path.resolve(folder) + path.sep)) {
+    const root = server.folder;
+    const file = references[name] || path.join(root, path.normalize(name === '/' ? '/index.html' : name));
+    if (!references[name] && !file.startsWith(path.resolve(root) + path.sep)) {
       response.writeHead(403).end();
       return;
     }
-    fs.readFile(file, (error, bytes) => {
+    const headers = {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                     'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding'};
+    let sent = file;
+    if (/\bbr\b/.test(request.headers['accept-encoding'] || '') && fs.existsSync(file + '.br')) {
+      sent = file + '.br';
+      headers['Content-Encoding'] = 'br';
+    }
+    fs.readFile(sent, (error, bytes) => {
       if (error) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+      // As static hosts do: a file the browser holds unchanged is not sent again.
+      const tag = '"' + crypto.createHash('sha1').update(bytes).digest('hex') + '"';
+      headers['ETag'] = tag;
+      server.requests.push(name);
+      if (request.headers['if-none-match'] === tag) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      server.bytesSent += bytes.length;
+      response.writeHead(200, headers);
       response.end(bytes);
     });
   });
+  server.folder = folder;
+  server.bytesSent = 0;
+  server.requests = [];
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -138,13 +165,10 @@ async function cpuSeconds(client) {
   return get('TaskDuration');
 }
 
-async function measureBusyPlay(page, client, box, figures) {
+// Puts the runner's busy fight in the player's folder as the saved game (the page must show
+// the menu).
+async function plantBusySave(page) {
   const busy = path.join(workDir, 'busy');
-  if (!fs.existsSync(path.join(busy, 'Save.dat'))) return;
-  // Back to the menu (Escape saves the game just resumed), then the busy save in its place.
-  await page.keyboard.press('Escape');
-  await waitUserFile(page, 'Save.dat', true);
-  await waitFrames(page, 30);
   const files = {};
   for (const name of ['Save.dat', 'VarnexIcon.png']) {
     files[name] = fs.readFileSync(path.join(busy, name)).toString('base64');
@@ -155,18 +179,322 @@ async function measureBusyPlay(page, client, box, figures) {
     }
     Module.FS.syncfs(false, resolve);
   }), USER, files);
-  await pointTo(page, box, 512, 290);
-  await click(page);
-  await waitUserFile(page, 'Save.dat', false);
-  await waitFrames(page, 120);   // past the resume delay
+}
+
+// Main-thread time per frame and frames per second over `count` frames of what runs now.
+async function measureFrames(page, client, count) {
   const start = {frames: await frames(page), cpu: await cpuSeconds(client), time: Date.now()};
-  await page.waitForFunction(t => Module.varnexFrames >= t, {timeout: TIMEOUT, polling: 200}, start.frames + 300);
+  await page.waitForFunction(t => Module.varnexFrames >= t, {timeout: TIMEOUT * 2, polling: 200}, start.frames + count);
   const end = {frames: await frames(page), cpu: await cpuSeconds(client), time: Date.now()};
-  const count = end.frames - start.frames;
-  figures.busyFps = count / ((end.time - start.time) / 1000);
-  figures.busyCpuMsPerFrame = (end.cpu - start.cpu) * 1000 / count;
-  log(`busy fight: ${figures.busyFps.toFixed(1)} frames per second, ` +
-      `${figures.busyCpuMsPerFrame.toFixed(2)} ms of the page's main thread per frame`);
+  const shown = end.frames - start.frames;
+  return {fps: shown / ((end.time - start.time) / 1000), cpuMsPerFrame: (end.cpu - start.cpu) * 1000 / shown};
+}
+
+// The busy fight, resumed afresh for each CPU throttling rate (a mid-range phone is about a
+// desktop at 4x to 6x).
+async function measureBusyPlay(page, client, box, figures) {
+  if (!fs.existsSync(path.join(workDir, 'busy', 'Save.dat'))) return;
+  for (const rate of [1, 4, 6]) {
+    // Back to the menu (Escape saves the game running), then the busy save in its place.
+    await page.keyboard.press('Escape');
+    await waitUserFile(page, 'Save.dat', true);
+    await page.waitForFunction(() => Module.varnexScreen === 'menu', {timeout: TIMEOUT, polling: 100});
+    await waitFrames(page, 30);
+    await plantBusySave(page);
+    await pointTo(page, box, 512, 290);
+    await click(page);
+    await waitUserFile(page, 'Save.dat', false);
+    await waitFrames(page, 90);   // past the resume delay
+    await client.send('Emulation.setCPUThrottlingRate', {rate});
+    await waitFrames(page, 20);
+    const measured = await measureFrames(page, client, 240);
+    await client.send('Emulation.setCPUThrottlingRate', {rate: 1});
+    const screen = await page.evaluate(() => Module.varnexScreen);
+    const suffix = rate === 1 ? '' : `At${rate}x`;
+    figures[`busyFps${suffix}`] = measured.fps;
+    figures[`busyCpuMsPerFrame${suffix}`] = measured.cpuMsPerFrame;
+    log(`busy fight at CPU ${rate}x: ${measured.fps.toFixed(1)} frames per second, ` +
+        `${measured.cpuMsPerFrame.toFixed(2)} ms of the page's main thread per frame (screen ${screen})`);
+  }
+}
+
+// --- The phone run: a landscape phone, touch only -------------------------------------------
+
+const PHONE = {width: 915, height: 412, deviceScaleFactor: 2.6, mobile: true,
+               screenOrientation: {type: 'landscapePrimary', angle: 90}};
+
+async function touch(client, type, points) {
+  await client.send('Input.dispatchTouchEvent',
+                    {type, touchPoints: points.map(([x, y, id]) => ({x, y, id: id || 0, radiusX: 4, radiusY: 4}))});
+}
+
+async function tapAt(page, client, x, y) {
+  await touch(client, 'touchStart', [[x, y]]);
+  await waitFrames(page, 3);
+  await touch(client, 'touchEnd', []);
+}
+
+// Page coordinates of a point of the 1024x768 picture.
+async function pictureToPage(page, x, y) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  return [box.x + x * box.width / 1024, box.y + y * box.height / 768];
+}
+
+async function tapPicture(page, client, x, y) {
+  const [px, py] = await pictureToPage(page, x, y);
+  await tapAt(page, client, px, py);
+}
+
+async function tapElement(page, client, selector) {
+  const box = await (await page.$(selector)).boundingBox();
+  if (!box) throw new Error(`${selector} is not shown`);
+  await tapAt(page, client, box.x + box.width / 2, box.y + box.height / 2);
+}
+
+async function waitScreen(page, name) {
+  await page.waitForFunction(n => window.Module && Module.varnexScreen === n,
+                             {timeout: TIMEOUT, polling: 100}, name);
+}
+
+// The saved game's values as the game writes them (masked, little-endian 32-bit).
+function savedValues(base64) {
+  const bytes = Buffer.from(base64, 'base64').map(b => b ^ 0x6B);
+  const values = [];
+  for (let i = 0; i + 4 <= bytes.length; i += 4) values.push(bytes.readInt32LE(i));
+  return values;
+}
+
+const CRC_TABLE = Array.from({length: 256}, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xFFFFFFFF;
+  for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xFF] ^ (c >>> 8);
+  return (c ^ 0xFFFFFFFF) >>> 0;
+}
+
+// A saved game changed as the game would have written it: values set, checksum renewed.
+function changedSave(save, icon, changes) {
+  const plain = Buffer.from(save, 'base64').map(b => b ^ 0x6B);
+  for (const [index, value] of Object.entries(changes)) plain.writeInt32LE(value, 4 * index);
+  const masked = plain.map(b => b ^ 0x6B);
+  const iconBytes = Buffer.from(icon, 'base64');
+  const checksum = Buffer.alloc(4);
+  checksum.writeUInt32LE(crc32(masked));
+  return {save: masked.toString('base64'),
+          icon: Buffer.concat([iconBytes.subarray(0, iconBytes.length - 4), checksum]).toString('base64')};
+}
+
+// The names in the highscore table (Latin-1, as the file keeps them).
+function highscoreNames(base64) {
+  const key = Buffer.from('Nachtfalk', 'latin1');
+  const plain = Buffer.from(base64, 'base64').map(b => b ^ 0x6B).toString('latin1');
+  const lines = plain.split('\r\n').map(line => Buffer.from(line, 'latin1')
+      .map((b, i) => (~(b ^ key[i % key.length])) & 0xFF).toString('latin1'));
+  return lines.filter((_, i) => i % 3 === 1);
+}
+
+async function writeUserFiles(page, files) {
+  await page.evaluate((folder, files) => new Promise((resolve) => {
+    for (const [name, data] of Object.entries(files)) {
+      Module.FS.writeFile(`${folder}/${name}`, Uint8Array.from(atob(data), c => c.charCodeAt(0)));
+    }
+    Module.FS.syncfs(false, resolve);
+  }), USER, files);
+}
+
+async function phonePage(context) {
+  const page = await context.newPage();
+  page.on('console', message => log(`phone page: ${message.text()}`));
+  page.on('pageerror', error => log(`phone page error: ${error.message}`));
+  const client = await page.target().createCDPSession();
+  await client.send('Performance.enable');
+  await client.send('Emulation.setDeviceMetricsOverride', PHONE);
+  await client.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+  await client.send('Emulation.setEmitTouchEventsForMouse', {enabled: false});
+  return {page, client};
+}
+
+async function phoneRun(browser, server, url, figures) {
+  const context = await browser.createBrowserContext();
+  let {page, client} = await phonePage(context);
+  // The first visit at CPU throttling 4x: the time to the first menu frame.
+  await client.send('Emulation.setCPUThrottlingRate', {rate: 4});
+  await page.goto(url, {waitUntil: 'load', timeout: TIMEOUT});
+  await page.waitForFunction(() => window.Module && Module.varnexFrames >= 2, {timeout: TIMEOUT, polling: 100});
+  const times = await page.evaluate(() => Module.varnexFrameTimes);
+  figures.phoneLoadToMenuMsAt4x = Math.round(times[1]);
+  log(`phone, CPU 4x, first visit: first menu frame ${figures.phoneLoadToMenuMsAt4x} ms after the page began loading`);
+  const menuCost = await measureFrames(page, client, 60);
+  figures.menuCpuMsPerFrameAt4x = menuCost.cpuMsPerFrame;
+  await client.send('Emulation.setCPUThrottlingRate', {rate: 1});
+  await waitScreen(page, 'menu');
+
+  // The picture fills the height, 4:3, centred; nothing scrolls.
+  const box = await (await page.$('#canvas')).boundingBox();
+  if (Math.abs(box.height - PHONE.height) > 1 || Math.abs(box.width - PHONE.height * 4 / 3) > 1 ||
+      Math.abs(box.x - (PHONE.width - box.width) / 2) > 1) {
+    throw new Error(`the picture does not fill the landscape phone: ${JSON.stringify(box)}`);
+  }
+  const zoom = await page.evaluate(() => ({scrollable: document.documentElement.scrollHeight > innerHeight,
+                                           touchAction: getComputedStyle(document.body).touchAction}));
+  if (zoom.scrollable || zoom.touchAction !== 'none') throw new Error(`the page scrolls or zooms: ${JSON.stringify(zoom)}`);
+
+  // "spielen" with a tap; then a drag from the black bar beside the picture moves the ship.
+  await tapPicture(page, client, 512, 290);
+  await waitScreen(page, 'play');
+  await waitFrames(page, 30);
+  const dragFrom = [60, 300];
+  const dragBy = -100;   // page pixels to the left
+  await touch(client, 'touchStart', [dragFrom]);
+  for (let step = 1; step <= 5; ++step) {
+    await touch(client, 'touchMove', [[dragFrom[0] + dragBy * step / 5, dragFrom[1]]]);
+    await waitFrames(page, 2);
+  }
+  // A second finger while the first is held: the missile button.
+  await touch(client, 'touchStart', [[dragFrom[0] + dragBy, dragFrom[1]], [700, 250, 1]]);
+  await waitFrames(page, 4);
+  await touch(client, 'touchEnd', []);
+  await waitFrames(page, 10);
+  // The pause control, then leaving with the save from the pause.
+  await tapElement(page, client, '#pause');
+  await waitScreen(page, 'pause');
+  await tapElement(page, client, '#leave');
+  await waitUserFile(page, 'Save.dat', true);
+  await waitScreen(page, 'menu');
+  const save = await readUserFile(page, 'Save.dat');
+  const icon = await readUserFile(page, 'VarnexIcon.png');
+  const pointerX = savedValues(save)[19];
+  // The game started at 512; the finger moved 100 page pixels, 2 picture pixels per picture pixel.
+  const expected = Math.max(12, Math.round(512 + dragBy * 1024 / box.width * 2));
+  log(`phone: the ship went from 512 to ${pointerX} (a drag of ${dragBy} page pixels; ${expected} expected)`);
+  if (Math.abs(pointerX - expected) > 3) throw new Error(`the drag moved the ship to ${pointerX}, not ${expected}`);
+
+  // A reload, then "spielen" resumes the game; a focus loss saves it and waits in the pause.
+  await page.reload({waitUntil: 'load', timeout: TIMEOUT});
+  await waitScreen(page, 'menu');
+  await waitFrames(page, 10);
+  await tapPicture(page, client, 512, 290);
+  await waitUserFile(page, 'Save.dat', false);
+  await waitScreen(page, 'play');
+  await waitFrames(page, 90);
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await waitUserFile(page, 'Save.dat', true);
+  await waitScreen(page, 'pause');
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  await new Promise(resolve => setTimeout(resolve, 500));
+  if (await page.evaluate(() => Module.varnexExitCode !== undefined)) throw new Error('a focus loss ended the game');
+  await tapPicture(page, client, 512, 400);
+  await waitScreen(page, 'play');
+  await waitUserFile(page, 'Save.dat', false);
+  log('phone: a focus loss saved the game and waited in the pause; a tap resumed it');
+
+  // The browser's back during play leaves with the save, and the page stays.
+  await waitFrames(page, 10);
+  await page.evaluate(() => history.back());
+  await waitUserFile(page, 'Save.dat', true);
+  await waitScreen(page, 'menu');
+  log('phone: the browser\'s back left the game with its save');
+
+  // A game about to be lost (its ship has no hit points left) with a score for the table.
+  const doomed = changedSave(await readUserFile(page, 'Save.dat'), await readUserFile(page, 'VarnexIcon.png'),
+                             {2: 0, 4: 4321});
+  await writeUserFiles(page, {'Save.dat': doomed.save, 'VarnexIcon.png': doomed.icon});
+  await tapPicture(page, client, 512, 290);
+  await waitScreen(page, 'nameentry');
+  await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'name',
+                             {timeout: TIMEOUT, polling: 100});
+  // The phone's keyboard: text arrives as input to the field, as an on-screen keyboard gives it.
+  for (const character of 'jörg') {
+    await client.send('Input.insertText', {text: character});
+    await waitFrames(page, 3);
+  }
+  await waitFrames(page, 10);
+  await page.keyboard.press('Enter');
+  await waitScreen(page, 'highscore');
+  const names = highscoreNames(await readUserFile(page, 'Highscore.dat'));
+  if (!names.includes('j\u00f6rg')) throw new Error(`the table holds ${JSON.stringify(names)}, not "jörg"`);
+  log('phone: lost a game and entered "jörg" through the name field');
+  // The highscore screen's own way back, with a tap.
+  await tapPicture(page, client, 150, 695);
+  await waitScreen(page, 'menu');
+
+  // Offline: the service worker keeps the page; the next visit needs next to nothing.
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await page.close();
+  const before = server.bytesSent;
+  ({page, client} = await phonePage(context));
+  await page.goto(url, {waitUntil: 'load', timeout: TIMEOUT});
+  await waitScreen(page, 'menu');
+  figures.secondVisitBytes = server.bytesSent - before;
+  if (!await page.evaluate(() => !!navigator.serviceWorker.controller)) throw new Error('the second visit is not served by the offline copy');
+  log(`phone: the second visit transferred ${figures.secondVisitBytes} bytes`);
+  if (figures.secondVisitBytes > 64 * 1024) throw new Error('the second visit loaded the page again');
+  await page.setOfflineMode(true);
+  await page.reload({waitUntil: 'load', timeout: TIMEOUT});
+  await waitScreen(page, 'menu');
+  await page.setOfflineMode(false);
+  log('phone: the page started offline');
+  await page.close();
+  await context.close();
+}
+
+// A new version of the page replaces the kept one whole, on the visit after the one that
+// found it, and the files of two versions are never mixed.
+async function updateRun(browser, server, url) {
+  const first = fs.mkdtempSync(path.join(os.tmpdir(), 'varnex-page-'));
+  fs.cpSync(pageDir, first, {recursive: true});
+  const second = fs.mkdtempSync(path.join(os.tmpdir(), 'varnex-page-'));
+  fs.cpSync(pageDir, second, {recursive: true});
+  for (const name of ['index.html.br', 'index.html.gz', 'sw.js.br', 'sw.js.gz']) fs.rmSync(path.join(second, name), {force: true});
+  fs.writeFileSync(path.join(second, 'index.html'),
+                   fs.readFileSync(path.join(second, 'index.html'), 'utf8').replace('<title>', '<!-- second -->\n<title>'));
+  const worker = fs.readFileSync(path.join(second, 'sw.js'), 'utf8');
+  const oldCache = /const CACHE = '([^']+)'/.exec(worker)[1];
+  fs.writeFileSync(path.join(second, 'sw.js'), worker.replace(oldCache, oldCache + '-second'));
+  const context = await browser.createBrowserContext();
+  const visit = async () => {
+    const page = await context.newPage();
+    await page.goto(url, {waitUntil: 'load', timeout: TIMEOUT});
+    await page.waitForFunction(() => window.Module && Module.varnexFrames >= 2, {timeout: TIMEOUT, polling: 100});
+    const seen = await page.evaluate(async () => ({
+      second: document.documentElement.innerHTML.includes('<!-- second -->'),
+      caches: await caches.keys(),
+    }));
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    return {page, seen};
+  };
+  try {
+    server.folder = first;
+    let {page, seen} = await visit();
+    await page.close();
+    server.folder = second;
+    server.requests = [];
+    ({page, seen} = await visit());
+    if (seen.second) throw new Error('the visit that found the new version already showed it');
+    // The new version arrives whole in a cache of its own while the old one serves.
+    await page.waitForFunction(async (name) => (await caches.keys()).includes(name) &&
+                                   !!(await navigator.serviceWorker.getRegistration()).waiting,
+                               {timeout: TIMEOUT, polling: 200}, oldCache + '-second');
+    for (const name of ['/index.html', '/varnex.js', '/varnex.wasm', '/varnex.data']) {
+      if (!server.requests.includes(name)) throw new Error(`the new version did not fetch ${name}`);
+    }
+    await page.close();
+    ({page, seen} = await visit());
+    if (!seen.second) throw new Error('the next visit did not show the new version');
+    if (seen.caches.filter(name => name.startsWith('varnex-')).join() !== oldCache + '-second') {
+      throw new Error(`the kept copies are ${seen.caches.join(', ')}`);
+    }
+    log('update: the next visit took the new version whole, the old copy is gone');
+    await page.close();
+  } finally {
+    server.folder = pageDir;
+    await context.close();
+    fs.rmSync(first, {recursive: true, force: true});
+    fs.rmSync(second, {recursive: true, force: true});
+  }
 }
 
 async function main() {
@@ -290,6 +618,10 @@ async function main() {
 
     // The figures of a busy fight: the runner's saved game, resumed in the page.
     await measureBusyPlay(page, client, box, figures);
+
+    await page.close();
+    await phoneRun(browser, server, url, figures);
+    await updateRun(browser, server, url);
 
     fs.writeFileSync(path.join(workDir, 'Save.dat'), Buffer.from(save, 'base64'));
     fs.writeFileSync(path.join(workDir, 'VarnexIcon.png'), Buffer.from(icon, 'base64'));
