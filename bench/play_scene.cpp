@@ -76,8 +76,10 @@ void StartPlayEngine() {
   CreateHighscoreTable();
   CreateHighscoreWidthTable();
   LoadUniversePictures();
-  Backdrop().FirstBackdropPicture = UniversePicture(5);
-  Backdrop().SecondBackdropPicture = UniversePicture(6);
+  BackdropState backdrop = Backdrop();
+  backdrop.FirstBackdropPicture = UniversePicture(5);
+  backdrop.SecondBackdropPicture = UniversePicture(6);
+  SetBackdrop(backdrop);
   CreateGameplayAssets();
   CreateGameplayLists();
 }

@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "base/exit_codes.h"
 #include "base/game_folder.h"
+#include "base/settings_seed.h"
 
 int main(int argc, char** argv) {
   // Departure: the game's folder is the one that holds the executable, not the working folder,
@@ -29,5 +30,6 @@ int main(int argc, char** argv) {
     return ExitStatus(PlayReplay(request, layout));
   }
   game_folder::Use(layout);
+  SeedDefaultSettings(layout);
   return ExitStatus(StartUp());
 }

@@ -10,6 +10,7 @@
 #include "app/recorded_part.h"
 #include "app/replay_folder.h"
 #include "app/replay_state.h"
+#include "base/settings_seed.h"
 #include "app/startup.h"
 #include "app/state_json.h"
 #include "app/version.h"
@@ -107,6 +108,7 @@ bool EnterSandbox(const replay::Header& header, const game_folder::Layout& layou
   sandbox.userDir = (playback.temp / "player").string();
   sandbox.installed = true;
   game_folder::Use(sandbox);
+  SeedDefaultSettings(sandbox);
   const std::span<const char* const> known = ReplayedPlayerFiles();
   for (const replay::StartEntry& entry : header.start) {
     if (entry.name.rfind(kPlayerFileEntryPrefix, 0) != 0) continue;

@@ -92,7 +92,7 @@ std::string BackdropBytes() {
 bool RestoreBackdrop(std::string_view bytes) {
   int32_t v[6];
   if (!ReadInt32s(bytes, 6, v)) return false;
-  Backdrop() = BackdropState{v[0], v[1], v[2], v[3], v[4], v[5]};
+  SetBackdrop(BackdropState{v[0], v[1], v[2], v[3], v[4], v[5]});
   return true;
 }
 

@@ -53,7 +53,7 @@ void ReleaseProgramMemory() {
   DestroyGameplayLists();
   ClearCatalogue();
   Game() = GameState{};
-  Backdrop() = BackdropState{};
+  SetBackdrop(BackdropState{});
   SetLastRound(RoundRecord{});
 }
 
@@ -111,7 +111,7 @@ void ShutDownEngine() {
 void PrepareGame() {
   AtProgramEnd(ShutDownAfterError);
   Game() = GameState{};
-  Backdrop() = BackdropState{};
+  SetBackdrop(BackdropState{});
   SetLastRound(RoundRecord{});
   // Memory, lists, texts, files and preferences need no initialisation on this platform.
   InitComponentLibrary();
@@ -142,11 +142,12 @@ void PrepareGame() {
   CreateMenuAndShipAssets();
   CreateHighscoreTable();
   CreateHighscoreWidthTable();
-  Backdrop().FirstBackdropY = 0;
-  Backdrop().SecondBackdropY = -768;
+  BackdropState start = Backdrop();
+  start.FirstBackdropY = 0;
+  start.SecondBackdropY = -768;
+  SetBackdrop(start);
   LoadUniversePictures();
-  Backdrop().FirstBackdropPicture = UniversePicture(5 + static_cast<int>(RandomUpTo(2)));
-  Backdrop().SecondBackdropPicture = UniversePicture(5 + static_cast<int>(RandomUpTo(2)));
+  ShowMenuBackdropPictures();
   CreateGameplayAssets();
   CreateGameplayLists();
   Game().MissileRecharge = 0;

@@ -7,21 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <optional>
 #include <vector>
-
-#include "base/data_folder_lock.h"
-#include "base/file_system.h"
-#include "base/whole_file.h"
 
 namespace game_folder {
 namespace {
 
 constexpr char kDataFolder[] = "Varnex Data";
-constexpr char kSettingsName[] = "Optionen.ini";
-// The settings reader stops past this; a default settings file is a few hundred bytes.
-constexpr size_t kSettingsReadLimit = 1024 * 1024;
 
 std::optional<Layout>& Active() {
   static std::optional<Layout> layout;
@@ -50,34 +42,6 @@ bool MakeFolders(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
   return ::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(path));
-}
-
-// A settings file that a start killed while copying the defaults could have left (older
-// versions copied in place): empty, cut anywhere inside the defaults, or not text at all.
-bool SettingsDamaged(const std::string& bytes, const std::string& defaults) {
-  if (bytes.empty() || bytes.find('\0') != std::string::npos) return true;
-  if (bytes.size() < defaults.size() && defaults.compare(0, bytes.size(), bytes) == 0) return true;
-  return bytes.find('=') == std::string::npos;
-}
-
-// The install's default settings into the player's folder, through the crash-safe write every
-// player file takes, when the player has none or has one a killed first start damaged.
-bool SeedSettings(const std::string& defaultsPath, const std::string& settingsPath) {
-  const DataFolderLock lock;
-  // Something the game does not read as a file (a folder, a pipe, a dead link) is left alone.
-  const bool present = Exists(settingsPath);
-  std::string mine;
-  if (present && (FileSizeByName(settingsPath) < 0 || !ReadFileStart(settingsPath, &mine, kSettingsReadLimit))) {
-    return true;
-  }
-  std::string defaults;
-  if (!ReadWholeFile(defaultsPath, &defaults, kSettingsReadLimit)) return false;
-  if (present && !SettingsDamaged(mine, defaults)) return true;
-  if (present) {
-    std::fprintf(stderr, "Varnex: %s war leer oder besch\xC3\xA4" "digt und wird durch die Voreinstellungen ersetzt\n",
-                 settingsPath.c_str());
-  }
-  return ReplaceWholeFile(settingsPath, defaults);
 }
 
 }  // namespace
@@ -133,10 +97,7 @@ Layout DecideLayoutFromEnvironment(const std::string& gameDir, const std::string
 bool Use(const Layout& layout) {
   Active() = layout;
   if (!layout.installed) return true;
-  if (!MakeFolders(layout.userDir)) return false;
-  // Departure: the defaults are copied as any player file is written (a replacement renamed
-  // into place), and a settings file left empty or torn by a killed first start is replaced.
-  return SeedSettings(Join(Join(layout.installDir, kDataFolder), kSettingsName), Join(layout.userDir, kSettingsName));
+  return MakeFolders(layout.userDir);
 }
 
 std::string Locate(const Layout& layout, const std::string& name) {

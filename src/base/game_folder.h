@@ -36,8 +36,8 @@ Layout DecideLayout(const std::string& gameDir, const std::string& installDir,
 Layout DecideLayoutFromEnvironment(const std::string& gameDir, const std::string& installDir);
 
 // Makes the layout the one every name goes through. For the installed layout it creates the
-// user folder and seeds it with the install's default settings when it has none; answers false
-// when that failed (the game still runs: its writes fail like any other failed write).
+// user folder; answers false when that failed (the game still runs: its writes fail like any
+// other failed write). base/settings_seed.h then gives that folder its settings.
 bool Use(const Layout& layout);
 
 // The name (slashes already turned) as a path of the active layout. Absolute names and names

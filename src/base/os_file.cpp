@@ -196,6 +196,12 @@ bool Rename(std::string_view from, std::string_view to) {
   return !source.empty() && !target.empty() && ::rename(source.c_str(), target.c_str()) == 0;
 }
 
+bool NameTaken(std::string_view name) {
+  const std::string path = NativePath(name);
+  struct stat info;
+  return !path.empty() && ::lstat(path.c_str(), &info) == 0;
+}
+
 int64_t ProcessId() { return static_cast<int64_t>(::getpid()); }
 
 bool ProcessRuns(int64_t id) {

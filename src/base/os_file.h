@@ -64,6 +64,8 @@ bool WaitForLock(int fd, int waitMs);
 bool Link(std::string_view existing, std::string_view newName);
 // Renames in one step, replacing what stood under the new name.
 bool Rename(std::string_view from, std::string_view to);
+// Whether anything at all stands under the name (a file, a folder, a link leading nowhere).
+bool NameTaken(std::string_view name);
 // This process's number, and whether a process with that number still runs.
 int64_t ProcessId();
 bool ProcessRuns(int64_t id);

@@ -43,7 +43,10 @@ bool RunPause(bool saved) {
     replay::PumpEvents();
     if (keepsPlay) {
       const bool focus = replay::HasFocus();
-      if (!focus && !away && !saved) saved = SaveGame(SaveMode::Quiet) == SaveResult::Written;
+      if (!focus && !away && !saved) {
+        saved = SaveGame(SaveMode::Quiet) == SaveResult::Written;
+        SetCurrentScreen("pause");   // the save names its own screen
+      }
       away = !focus;
     }
     // A pause begun unseen (the focus was lost) shows its banner once the display is back.

@@ -167,8 +167,7 @@ SaveResult SaveGame(SaveMode mode) {
     switch (step) {
       case 0: {
         // The menu gets new backdrop pictures; the indices of play are what is stored.
-        Backdrop().FirstBackdropPicture = UniversePicture(5 + RandomUpTo(2));
-        Backdrop().SecondBackdropPicture = UniversePicture(5 + RandomUpTo(2));
+        ShowMenuBackdropPictures();
         break;
       }
       case 1:

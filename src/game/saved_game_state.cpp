@@ -80,10 +80,12 @@ void ApplySavedHeader(const SavedGame& save) {
   game.ItemX = Bounded(save.itemX);
   game.ItemY = Bounded(save.itemY);
   game.NextBossScore = Bounded(save.nextBossScore, kScoreLimit);
-  Backdrop().FirstBackdropIndex = Bounded(save.backdropIndex[0]);
-  Backdrop().SecondBackdropIndex = Bounded(save.backdropIndex[1]);
-  Backdrop().FirstBackdropY = Bounded(save.backdropY[0]);
-  Backdrop().SecondBackdropY = Bounded(save.backdropY[1]);
+  BackdropState backdrop = Backdrop();
+  backdrop.FirstBackdropIndex = Bounded(save.backdropIndex[0]);
+  backdrop.SecondBackdropIndex = Bounded(save.backdropIndex[1]);
+  backdrop.FirstBackdropY = Bounded(save.backdropY[0]);
+  backdrop.SecondBackdropY = Bounded(save.backdropY[1]);
+  SetBackdrop(backdrop);
   game.SpawnStage = static_cast<int32_t>(save.enemies.size());
   SetMousePosition(Bounded(save.pointerX), FrameInput().PointerY);
 }
@@ -111,8 +113,10 @@ void ApplySavedShots(const SavedGame& save) {
 void ApplySavedBackdrops() {
   // An index beyond the pictures loaded now (fewer maps than when saved) draws nothing
   // until the backdrop picks its next picture.
-  Backdrop().FirstBackdropPicture = UniversePicture(Backdrop().FirstBackdropIndex);
-  Backdrop().SecondBackdropPicture = UniversePicture(Backdrop().SecondBackdropIndex);
+  BackdropState backdrop = Backdrop();
+  backdrop.FirstBackdropPicture = UniversePicture(backdrop.FirstBackdropIndex);
+  backdrop.SecondBackdropPicture = UniversePicture(backdrop.SecondBackdropIndex);
+  SetBackdrop(backdrop);
 }
 
 void ApplySavedGame(const SavedGame& save) {

@@ -30,15 +30,25 @@ void RecycleBackdrop(int inGame, int32_t& y, int32_t& index, intptr_t& picture, 
   picture = UniversePicture(newIndex);
 }
 
-}  // namespace
-
-BackdropState& Backdrop() {
+BackdropState& State() {
   static BackdropState state;
   return state;
 }
 
+}  // namespace
+
+const BackdropState& Backdrop() { return State(); }
+
+void SetBackdrop(const BackdropState& backdrop) { State() = backdrop; }
+
+void ShowMenuBackdropPictures() {
+  BackdropState& g = State();
+  g.FirstBackdropPicture = UniversePicture(5 + static_cast<int>(RandomUpTo(2)));
+  g.SecondBackdropPicture = UniversePicture(5 + static_cast<int>(RandomUpTo(2)));
+}
+
 void DrawBackdrop(int inGame) {
-  BackdropState& g = Backdrop();
+  BackdropState& g = State();
   // A picture that failed to load is never drawn: black shows in its place.
   if (g.FirstBackdropPicture != 0) DrawImageAt(ImageHandle(g.FirstBackdropPicture), 0, g.FirstBackdropY);
   if (g.SecondBackdropPicture != 0) DrawImageAt(ImageHandle(g.SecondBackdropPicture), 0, g.SecondBackdropY);

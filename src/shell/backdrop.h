@@ -14,7 +14,13 @@ struct BackdropState {
   int32_t SecondBackdropY = -768;
 };
 
-BackdropState& Backdrop();
+// Read-only: DrawBackdrop moves the pictures.
+const BackdropState& Backdrop();
+// The whole record at once: start-up, a resumed save, a replay's start.
+void SetBackdrop(const BackdropState& backdrop);
+// Two menu pictures (5 or 6, drawn in this order), where they stand: start-up and the saving
+// screen.
+void ShowMenuBackdropPictures();
 
 // Draws both pictures and moves them on. inGame 0: menus, which show pictures 5 and 6 only;
 // 1: play, which takes any picture up to the settings' MapCount.

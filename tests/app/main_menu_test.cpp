@@ -19,8 +19,10 @@ class MainMenuTest : public apptest::StartedGame {};
 
 TEST_F(MainMenuTest, CaptionsAreCentredFromTheFirstPresentedFrame) {
   // A black backdrop, so that the frame holds only the menu's own pictures.
-  Backdrop().FirstBackdropPicture = 0;
-  Backdrop().SecondBackdropPicture = 0;
+  BackdropState backdrop = Backdrop();
+  backdrop.FirstBackdropPicture = 0;
+  backdrop.SecondBackdropPicture = 0;
+  SetBackdrop(backdrop);
   const uint64_t firstMenuFrame = headless::FramesPresented() + 1;
   std::vector<uint32_t> first;
   headless::SetPresentHook([&](uint64_t frame) {

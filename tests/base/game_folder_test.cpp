@@ -8,6 +8,7 @@
 
 #include "base/file.h"
 #include "base/file_system.h"
+#include "base/settings_seed.h"
 #include "support/temp_folder.h"
 
 using test_support::TempFolderTest;
@@ -98,11 +99,13 @@ TEST_F(GameFolderTest, PortableNamesLieInTheGameFolder) {
 
 TEST_F(GameFolderTest, InstalledCopySeedsTheUserFolderOnce) {
   ASSERT_TRUE(game_folder::Use(Installed()));
+  ASSERT_TRUE(SeedDefaultSettings(Installed()));
   EXPECT_EQ(ReadRaw(user_ + "/Optionen.ini"), "[Sound]\r\nMusik=40\r\n");
   EXPECT_EQ(fs::status(folder_ / "home/.local").permissions() & fs::perms::all, fs::perms::owner_all);
   // The player's own settings survive the next start.
   WriteRaw(user_ + "/Optionen.ini", "[Sound]\r\nMusik = 12\r\n");
   ASSERT_TRUE(game_folder::Use(Installed()));
+  ASSERT_TRUE(SeedDefaultSettings(Installed()));
   EXPECT_EQ(ReadRaw(user_ + "/Optionen.ini"), "[Sound]\r\nMusik = 12\r\n");
   // A user folder that cannot be made is reported; the game then runs without its files.
   WriteRaw("blocked", "");
@@ -125,6 +128,7 @@ TEST_F(GameFolderTest, InstalledCopyReplacesSettingsAKilledFirstStartDamaged) {
     WriteRaw(user_ + "/Optionen.ini", c.mine);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(game_folder::Use(Installed()));
+    ASSERT_TRUE(SeedDefaultSettings(Installed()));
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadRaw(user_ + "/Optionen.ini"), c.replaced ? "[Sound]\r\nMusik=40\r\n" : c.mine);
     EXPECT_EQ(told.find("Voreinstellungen") != std::string::npos, c.replaced) << told;

@@ -94,8 +94,10 @@ TEST_F(PlayFrameTest, GaugeAndPanelKeysActOnRelease) {
 // The visitor, the boss and the stage enemy of one frame draw from the generator in this order:
 // visitor x, next visitor time, boss x, stage enemy type, stage enemy x.
 TEST_F(PlayFrameTest, RandomCallsOfOneFrameComeInLoopOrder) {
-  Backdrop().FirstBackdropY = 0;   // no backdrop picture is due for a new one
-  Backdrop().SecondBackdropY = -768;
+  BackdropState backdrop = Backdrop();
+  backdrop.FirstBackdropY = 0;   // no backdrop picture is due for a new one
+  backdrop.SecondBackdropY = -768;
+  SetBackdrop(backdrop);
   Game().Score = 250;
   Game().NextBossScore = 100;
   Game().SpawnStage = 3;
@@ -126,8 +128,10 @@ TEST_F(PlayFrameTest, RandomCallsOfOneFrameComeInLoopOrder) {
 }
 
 TEST_F(PlayFrameTest, VisitorWaitsUntilItsTimeIsStrictlyEarlier) {
-  Backdrop().FirstBackdropY = 0;
-  Backdrop().SecondBackdropY = -768;
+  BackdropState backdrop = Backdrop();
+  backdrop.FirstBackdropY = 0;
+  backdrop.SecondBackdropY = -768;
+  SetBackdrop(backdrop);
   headless::SetTickCount(5000);
   loop_.nextRandomEvent = 5000;   // not earlier than the tick count
   PlayFrame(loop_);

@@ -154,7 +154,7 @@ TEST_F(WidgetTest, GlyphTextWidthsAndBlankTexts) {
 TEST_F(WidgetTest, MenuBackdropOnlyShowsPicturesFiveToSeven) {
   const std::set<intptr_t> allowed = {UniversePicture(5), UniversePicture(6), UniversePicture(7)};
   ASSERT_EQ(allowed.size(), 3u);
-  BackdropState& g = Backdrop();
+  const BackdropState& g = Backdrop();
   std::set<intptr_t> seen;
   int jumps = 0;
   for (int frame = 0; frame < 20000; ++frame) {
@@ -177,10 +177,12 @@ TEST_F(WidgetTest, MenuBackdropOnlyShowsPicturesFiveToSeven) {
 }
 
 TEST_F(WidgetTest, PlayBackdropPicksAmongAllMaps) {
-  BackdropState& g = Backdrop();
+  const BackdropState& g = Backdrop();
   std::set<int> seen;
   for (int i = 0; i < 400; ++i) {
-    g.FirstBackdropY = 769;
+    BackdropState leaving = g;
+    leaving.FirstBackdropY = 769;
+    SetBackdrop(leaving);
     DrawBackdrop(1);
     ASSERT_GE(g.FirstBackdropIndex, 0);
     ASSERT_LE(g.FirstBackdropIndex, 7);
@@ -221,17 +223,13 @@ TEST_F(WidgetTest, BackdropJumpDrawsFromTheGeneratorLikeTheModel) {
       {"play, one retry", 1, 769, 1, 0, play0, -766, 2, play1, play0, play1, 2},
       {"play, second compares with first", 1, 1, 769, play0, 0, 2, -766, play0, play1, play1, 2},
   };
-  BackdropState& g = Backdrop();
+  const BackdropState& g = Backdrop();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SeedRandomGenerator(kSeed);
     FrameInput().AnimationTick = 1;  // HalfStep 1
-    g.FirstBackdropY = c.firstY;
-    g.SecondBackdropY = c.secondY;
-    g.FirstBackdropIndex = c.firstIndex;
-    g.SecondBackdropIndex = c.secondIndex;
-    g.FirstBackdropPicture = UniversePicture(c.firstIndex);
-    g.SecondBackdropPicture = UniversePicture(c.secondIndex);
+    SetBackdrop(BackdropState{UniversePicture(c.firstIndex), UniversePicture(c.secondIndex), c.firstIndex,
+                              c.secondIndex, c.firstY, c.secondY});
     BeginDrawing(ScreenDrawTarget());
     DrawBackdrop(c.inGame);
     EndDrawing();

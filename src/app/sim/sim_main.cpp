@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "base/exit_codes.h"
 #include "base/game_folder.h"
+#include "base/settings_seed.h"
 #include "base/program_end.h"
 #include "base/random.h"
 #include "base/replay.h"
@@ -352,8 +353,10 @@ int main(int argc, char** argv) {
   // the install's data and keeps the player's files in the user folder.
   // A replay chooses its own layout: the player's files go to a temporary folder.
   if (run.options.replayPath.empty()) {
-    game_folder::Use(game_folder::DecideLayoutFromEnvironment(
-        "", InstallDataFolder(game_folder::ExecutableFolder(), VARNEX_DATA_FROM_EXE)));
+    const game_folder::Layout layout = game_folder::DecideLayoutFromEnvironment(
+        "", InstallDataFolder(game_folder::ExecutableFolder(), VARNEX_DATA_FROM_EXE));
+    game_folder::Use(layout);
+    SeedDefaultSettings(layout);
   }
   SeedRandomGenerator(run.options.seed);
   headless::SetPumpHook(OnPump);

@@ -266,7 +266,10 @@
   }
   if (nameField) {
     nameField.addEventListener('keydown', function(e) {
-      realKey = e.keyCode !== 229 && e.key !== 'Unidentified' && e.key !== 'Process' && !e.isComposing;
+      // SDL knows a key by its place on a real keyboard (code); an on-screen keyboard's keys
+      // have none, and its Enter ("done") is entered here.
+      realKey = e.keyCode !== 229 && e.key !== 'Unidentified' && e.key !== 'Process' && !e.isComposing &&
+                !!e.code;
       if (e.key === 'Enter' && !realKey) {
         e.preventDefault();
         typeIntoGame(['Return']);
