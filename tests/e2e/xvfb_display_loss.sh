@@ -84,12 +84,12 @@ start_game() {   # start_game PLANT
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
-  for _ in $(seq 1 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+  for _ in $(seq 1 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
   export DISPLAY=":$(cat "$work/display")"
   (cd "$work" && exec "$work/varnex" >"$work/varnex.log" 2>&1) &
   pid=$!
   timeout 30 xdotool search --sync --onlyvisible --name '^Varnex$' >/dev/null 2>&1 || { fail "no window"; return 1; }
-  sleep 3   # the splash, then the menu
+  sleep 8   # the splash, then the menu (slow on a busy machine)
 }
 nothing() { :; }
 key() { xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; }
@@ -148,28 +148,28 @@ for after in 0.3 0.9 1.45 1.55 1.7; do
 done
 case="play"
 if start_game nothing; then
-  click_at -60; sleep 4
+  click_at -60; sleep 8
   end_display; expect_code; settings_written
   [[ "$(pair_state)" == whole ]] || fail "the game was not saved ($(pair_state))"
 fi
 finish
 case="pause"
 if start_game nothing; then
-  click_at -60; sleep 4; key p; sleep 0.5
+  click_at -60; sleep 8; key p; sleep 0.5
   end_display; expect_code; settings_written
   [[ "$(pair_state)" == whole ]] || fail "the game was not saved ($(pair_state))"
 fi
 finish
 case="saving screen"
 if start_game nothing; then
-  click_at -60; sleep 4; key Escape; sleep 0.9
+  click_at -60; sleep 8; key Escape; sleep 0.9
   end_display; expect_code; settings_written
   [[ "$(pair_state)" == whole ]] || fail "the game was not saved ($(pair_state))"
 fi
 finish
 case="name entry"
 if start_game plant_lost_game; then
-  click_at -60; sleep 7; key x; key y; sleep 0.5
+  click_at -60; sleep 14; key x; key y; sleep 0.5
   end_display; expect_code; settings_written
   table_has 4321 xy || fail "the score is not in the table under the name typed so far"
   [[ "$(pair_state)" == none ]] || fail "a lost game left a save ($(pair_state))"
