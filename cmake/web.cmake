@@ -7,7 +7,7 @@
 
 set(VARNEX_WEB_PAGE_DIR "${PROJECT_BINARY_DIR}/page" CACHE PATH "Folder of the page's files")
 set(VARNEX_WEB_FONT_FAMILIES "Arial;Liberation Sans" CACHE STRING "Family names the page's font list answers")
-set(VARNEX_WEB_FONT_LIST "/varnex/fonts/fonts.list")
+set(VARNEX_FONT_LIST "/varnex/fonts/fonts.list")
 
 # The browser backend: its own video and clock, with the desktop backend's events, keys and
 # sound (SDL covers the browser there).

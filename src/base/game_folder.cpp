@@ -57,6 +57,8 @@ Layout DecideLayout(const std::string& gameDir, const std::string& installDir,
   return layout;
 }
 
+std::string PlayerFolderName() { return os_file::native::PlayerFolderName(); }
+
 Layout DecideLayoutFromEnvironment(const std::string& gameDir, const std::string& installDir) {
   return DecideLayout(gameDir, installDir, os_file::native::PlayerFolder());
 }

@@ -279,6 +279,8 @@ std::string AccountHome() {
   return entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/' ? entry->pw_dir : "";
 }
 
+std::string PlayerFolderName() { return "$XDG_DATA_HOME/varnex (~/.local/share/varnex)"; }
+
 std::string PlayerFolder() { return game_folder::UserFolder(::getenv("XDG_DATA_HOME"), ::getenv("HOME")); }
 
 }  // namespace os_file::native

@@ -84,6 +84,7 @@ bool CopyNewFile(const std::string& source, const std::string& target);
 std::string ExecutableFolder();
 // Where an installed copy keeps the player's files; "" when the system names no such place.
 std::string PlayerFolder();
+std::string PlayerFolderName();   // game_folder::PlayerFolderName
 // The home folder the user account names (when the environment names none); "" if unknown.
 std::string AccountHome();
 

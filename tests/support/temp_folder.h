@@ -9,10 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace test_support {
 
@@ -30,8 +29,16 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    // A random name created exclusively (create_directory answers false for an existing one),
+    // as mkdtemp does; the same on Linux and Windows.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const std::filesystem::path candidate = temp / ("varnex-test-" + std::to_string(random() % 1000000000000ull));
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error) && !error) path_ = candidate.generic_string();
+    }
     EXPECT_FALSE(path_.empty()) << "no temporary folder could be made";
   }
   ~TempFolder() {
