@@ -11,6 +11,8 @@
 set(VARNEX_DATA_FROM_BIN ".")
 set(VARNEX_DATA_FROM_TOOL ".")
 set(VARNEX_FONT_LIST "fonts/fonts.list")
+# mingw-w64's C library offers the POSIX thread-safe time calls (localtime_r) on request.
+add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
 # SDL's pkg-config file asks for its WinMain wrapper and a GUI program; the game has its own
 # main and each executable chooses its subsystem (Varnex.exe: GUI; the runner and tests: console).
@@ -23,8 +25,8 @@ if(sdl_options)
   set_target_properties(PkgConfig::SDL2 PROPERTIES INTERFACE_LINK_OPTIONS "${sdl_options}")
 endif()
 # cairo is built with _FORTIFY_SOURCE, whose checks live in libssp on mingw; its pkg-config file
-# names no Windows library.
-target_link_libraries(PkgConfig::CAIRO INTERFACE ssp)
+# names no Windows library (its Windows surface and fonts need gdi32 and msimg32).
+target_link_libraries(PkgConfig::CAIRO INTERFACE ssp gdi32 msimg32)
 
 # The two backends, with the Windows files of the platform folder (message box, session end).
 varnex_library(varnex_platform_sdl DIRS src/platform src/platform/sdl)
@@ -45,7 +47,7 @@ add_custom_command(
   COMMENT "Building the embedding tool for this machine")
 add_custom_target(varnex_host_embed DEPENDS ${VARNEX_HOST_EMBED})
 
-# The shipped faces: for each family name the game asks for and each style, the file fontconfig
+# Departure: the shipped faces (not the system's Arial): for each family name the game asks for and each style, the file fontconfig
 # picks on the building machine (Liberation Sans, as the page ships them), with their list.
 set(VARNEX_WINDOWS_FONT_FAMILIES "Arial;Liberation Sans")
 set(fonts_dir "${PROJECT_BINARY_DIR}/fonts")

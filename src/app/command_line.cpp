@@ -67,7 +67,7 @@ CommandLineResult HandleCommandLine(const std::vector<std::string>& args, const 
 
 std::string InstallDataFolder(const std::string& exeFolder, const std::string& relativePath) {
   if (exeFolder.empty()) return "";
-  std::string folder = (std::filesystem::path(exeFolder) / relativePath).lexically_normal().string();
+  std::string folder = (std::filesystem::path(exeFolder) / relativePath).lexically_normal().generic_string();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
 }

@@ -3,6 +3,8 @@
 // system calls the handler on a thread of its own.
 #include <windows.h>
 
+#include <csignal>
+
 #include "platform/backend_common.h"
 #include "platform/platform.h"
 
@@ -11,6 +13,12 @@ namespace {
 // How long a closing console waits for the game to save; the system ends the process about
 // five seconds after the event in any case.
 constexpr DWORD kCloseWaitMs = 4500;
+
+// The C runtime's SIGINT and SIGTERM too; it resets a handler before calling it.
+extern "C" void OnQuitSignal(int signal) {
+  platform_common::RequestQuit();
+  std::signal(signal, OnQuitSignal);
+}
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   platform_common::RequestQuit();
@@ -30,6 +38,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 namespace platform {
 
-void CatchQuitSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+void CatchQuitSignals() {
+  std::signal(SIGINT, OnQuitSignal);
+  std::signal(SIGTERM, OnQuitSignal);
+  SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
 
 }  // namespace platform
