@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/back_buffer.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/font.h"

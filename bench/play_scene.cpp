@@ -7,6 +7,7 @@
 #include "shell/frame_input.h"
 #include "base/random.h"
 #include "base/system.h"
+#include "engine/gfx/back_buffer.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/font.h"

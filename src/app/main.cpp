@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/replay_session.h"
+#include "app/replay_playback.h"
 #include "app/startup.h"
 #include "base/game_folder.h"
 
@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     std::fputs(command.text.c_str(), command.toStandardError ? stderr : stdout);
     return command.exitCode;
   }
+  // Departure: --replay shows a recorded game in place of the menu and ends with it.
   if (!command.replayFile.empty()) {
     ReplayRequest request;
     request.file = command.replayFile;

@@ -6,7 +6,8 @@
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
 #include "shell/screen.h"
-#include "app/replay_session.h"
+#include "app/game_recording.h"
+#include "app/recorded_part.h"
 #include "app/version.h"
 #include "shell/widgets.h"
 #include "base/system.h"
@@ -65,13 +66,6 @@ bool PlayAndFollow() {
 
 }  // namespace
 
-GameEnd PlayRecordedPart() {
-  const GameEnd end = PlayGame();
-  NoteRoundPlayed(Game().Score, Game().RoundClock);
-  if (end == GameEnd::Lost) EnterLostGame();
-  return end;
-}
-
 void RunMainMenu() {
   MenuState menu;
   SetCurrentScreen("menu");
@@ -83,7 +77,7 @@ void RunMainMenu() {
 
   for (;;) {
     PollFrameInput();
-    // A close request leaves as "beenden" does.
+    // Departure: a close request leaves as "beenden" does.
     if (KeyReleased(kKeyEscape) || IsQuitRequested()) return;
     AdvanceAnimationTick();
 

@@ -63,6 +63,8 @@ std::string WriteTargetName(std::string_view fileName) {
 
 std::string ReplacementFileName(std::string_view fileName) { return WriteTargetName(fileName) + ".new"; }
 
+// Departure: a player's file is never rewritten in place; the new bytes go to a file beside it
+// that CommitReplacementFile renames over it, so a crash leaves the old file or the new one.
 int WriteReplacementFile(std::string_view fileName, std::string_view bytes) {
   const std::string replacement = ReplacementFileName(fileName);
   // Departure: created exclusively and never through a link. A leftover of a killed write, or

@@ -402,4 +402,6 @@ void CloseSettingsFile() {
   state.pendingGroup.reset();
 }
 
+// Departure: the caller tells a failed write on standard error instead of losing the settings
+// without a word.
 int SettingsWriteFailed() { return state.lastWriteFailed ? 1 : 0; }

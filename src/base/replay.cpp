@@ -37,10 +37,10 @@ SeamState& Seam() {
 }
 
 // Playback cannot go on: the caller's stop ends the process.
-[[noreturn]] void Stop(const std::string& why, bool diverged) {
+[[noreturn]] void Stop(PlaybackStop stop, const std::string& why) {
   SeamState& s = Seam();
   s.stopped = true;
-  if (s.options.stop) s.options.stop(why, diverged);
+  if (s.options.stop) s.options.stop(stop, why);
   std::fprintf(stderr, "varnex: replay: %s\n", why.c_str());
   std::abort();
 }
@@ -66,14 +66,13 @@ Reading Expect(Kind kind) {
   SeamState& s = Seam();
   Reading reading;
   if (!s.reader.Next(&reading)) {
-    if (!s.reader.error().empty()) Stop("the recording is damaged: " + s.reader.error(), false);
-    Stop(std::string("the recording ends") + At() + " while the game still runs (it was cut short)",
-         false);
+    if (!s.reader.error().empty()) Stop(PlaybackStop::Damaged, "the recording is damaged: " + s.reader.error());
+    Stop(PlaybackStop::CutShort,
+         std::string("the recording ends") + At() + " while the game still runs (it was cut short)");
   }
   if (reading.kind != kind) {
-    Stop(std::string("the game diverged") + At() + ": it asked for " + KindName(kind) +
-             ", the recording holds " + KindName(reading.kind),
-         true);
+    Stop(PlaybackStop::Diverged, std::string("the game diverged") + At() + ": it asked for " + KindName(kind) +
+                                     ", the recording holds " + KindName(reading.kind));
   }
   return reading;
 }
@@ -108,7 +107,7 @@ void AfterFrame() {
       char text[96];
       std::snprintf(text, sizeof text, ": the play state's checksum is %08x, recorded %08x", now,
                     recorded);
-      Stop("the game diverged" + At() + text, true);
+      Stop(PlaybackStop::Diverged, "the game diverged" + At() + text);
     }
   }
   if (s.mode == Mode::Recording && s.frames % kPieceFrames == 0 && s.piece) {
@@ -123,7 +122,7 @@ void CheckViewer() {
   uint8_t keys[256] = {};
   if (platform::QuitRequested() ||
       (platform::ReadKeyboardState(keys) && keys[kEscapeKey] != 0)) {
-    Stop("ended by the viewer" + At(), false);
+    Stop(PlaybackStop::Ended, "ended by the viewer" + At());
   }
 }
 
@@ -161,7 +160,7 @@ bool HasFocus() {
   SeamState& s = Seam();
   if (s.mode == Mode::Playing) {
     const Reading reading = Expect(Kind::Flag);
-    if (reading.flag != FlagKind::Focus) Stop("the game diverged" + At() + ": a focus reading", true);
+    if (reading.flag != FlagKind::Focus) Stop(PlaybackStop::Diverged, "the game diverged" + At() + ": a focus reading");
     return reading.value;
   }
   const bool focus = platform::HasFocus();
@@ -173,7 +172,7 @@ bool QuitRequested() {
   SeamState& s = Seam();
   if (s.mode == Mode::Playing) {
     const Reading reading = Expect(Kind::Flag);
-    if (reading.flag != FlagKind::Quit) Stop("the game diverged" + At() + ": a quit reading", true);
+    if (reading.flag != FlagKind::Quit) Stop(PlaybackStop::Diverged, "the game diverged" + At() + ": a quit reading");
     return reading.value;
   }
   const bool quit = platform::QuitRequested();
@@ -193,9 +192,8 @@ bool ReadKeyboardState(uint8_t keys[256]) {
     if (!s.reader.Next(&reading)) Expect(Kind::Keys);   // ends playback with the reason
     if (reading.kind == Kind::Flag && reading.flag == FlagKind::KeyboardRead) return false;
     if (reading.kind != Kind::Keys) {
-      Stop(std::string("the game diverged") + At() + ": it read the keyboard, the recording holds " +
-               KindName(reading.kind),
-           true);
+      Stop(PlaybackStop::Diverged, std::string("the game diverged") + At() +
+                                       ": it read the keyboard, the recording holds " + KindName(reading.kind));
     }
     for (uint8_t code : reading.changedKeys) s.keys[code] = s.keys[code] ? 0 : 1;
     for (int code = 0; code < 256; ++code) keys[code] = s.keys[code];
@@ -290,21 +288,24 @@ bool StartPlayback(std::string_view bytes, PlaybackOptions options, std::string*
 
 bool PlayingBack() { return Seam().mode == Mode::Playing; }
 
-bool TakePlaybackEnd(std::string* endState, std::string* why) {
+PlaybackStop TakePlaybackEnd(std::string* endState, std::string* why) {
   SeamState& s = Seam();
   Reading reading;
   if (!s.reader.Next(&reading)) {
-    *why = s.reader.error().empty() ? "the recording has no end (it was cut short)"
-                                    : "the recording is damaged: " + s.reader.error();
-    return false;
+    if (s.reader.error().empty()) {
+      *why = "the recording has no end (it was cut short)";
+      return PlaybackStop::CutShort;
+    }
+    *why = "the recording is damaged: " + s.reader.error();
+    return PlaybackStop::Damaged;
   }
   if (reading.kind != Kind::End) {
     *why = std::string("the game ended") + At() + " where the recording holds " + KindName(reading.kind);
-    return false;
+    return PlaybackStop::Diverged;
   }
   *endState = reading.text;
   s.mode = Mode::Live;
-  return true;
+  return PlaybackStop::Ended;
 }
 
 uint64_t FramesSinceStart() { return Seam().frames; }

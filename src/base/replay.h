@@ -45,6 +45,14 @@ std::string FinishRecording(std::string_view endState);
 void AbandonRecording();
 
 // --- Playback -------------------------------------------------------------------------------
+// Why a playback stopped, decided where it stops.
+enum class PlaybackStop {
+  Ended,      // played to the recorded end, or ended by the viewer of an on-screen playback
+  Diverged,   // the game read something else than was recorded, or its checksum differed
+  Damaged,    // the recording's bytes cannot be read on
+  CutShort,   // the recording ends while the game still runs (pieces of a game that crashed)
+};
+
 struct PlaybackOptions {
   // On screen: the real window is still pumped, clock readings wait for the real clock to
   // catch up (the game runs at its own speed), and Escape or a close request ends playback.
@@ -53,15 +61,15 @@ struct PlaybackOptions {
   // Called once when playback cannot go on: the recording ran out, the game asked for
   // something else than was recorded, a checksum differed, or the viewer ended it. It must end
   // the process.
-  std::function<void(const std::string& why, bool diverged)> stop;
+  std::function<void(PlaybackStop stop, const std::string& why)> stop;
 };
 // Plays back the readings of `bytes` (an opened reader's file); the bytes must outlive playback.
 // false (with *error) when the file cannot be opened.
 bool StartPlayback(std::string_view bytes, PlaybackOptions options, std::string* error);
 bool PlayingBack();
-// At the game's end: the recorded end state, taken from the recording; false when the
-// recording does not end here (then *why says what came instead).
-bool TakePlaybackEnd(std::string* endState, std::string* why);
+// At the game's end: the recorded end state, taken from the recording (Ended); otherwise why
+// the recording does not end here, and *why says what came instead.
+PlaybackStop TakePlaybackEnd(std::string* endState, std::string* why);
 // Frames (pumps) since recording or playback began.
 uint64_t FramesSinceStart();
 

@@ -326,4 +326,10 @@ std::string CheckReplay(std::string_view bytes, uint64_t* frames, bool* finished
   return std::string();
 }
 
+std::string PrintableText(std::string_view text) {
+  std::string out;
+  for (char c : text) out += (c >= 0x20 && c < 0x7F) ? c : '?';
+  return out;
+}
+
 }  // namespace replay

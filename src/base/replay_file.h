@@ -126,4 +126,8 @@ class ReplayReader {
 // *frames (optional) gets the number of frames and *finished whether it has its End.
 std::string CheckReplay(std::string_view bytes, uint64_t* frames = nullptr, bool* finished = nullptr);
 
+// A recording's own texts shown in a message or written into a script: printable ASCII only,
+// so that a crafted file can neither add script lines nor send control sequences to a terminal.
+std::string PrintableText(std::string_view text);
+
 }  // namespace replay

@@ -1,26 +1,8 @@
 #pragma once
-// Enemies: the record, the table of the 15 types, spawning, toughness and the per-frame update.
+// Enemies: the table of the 15 types, spawning and the per-frame update.
 #include <cstdint>
 
-// One element of GameState::EnemyList. Field order and widths are those the saved game and
-// the collision rules rely on; a new element starts all zero.
-struct EnemyRecord {
-  int16_t HitPoints;     // destroyed below 1
-  int16_t Shield;        // damage takes the shield first
-  int16_t HitPointsMax;
-  int16_t ShieldMax;
-  int32_t X;             // centre x
-  int32_t Y;             // reference y; the picture's top edge is at Y - 50
-  uint8_t PictureIndex;  // into EnemySprites: 0 boss (150x150), 7 the visitor
-  uint8_t SpeedClass;    // 0: HalfStep per frame, 1: 1 pixel, 2: 2 pixels
-  uint8_t HasSecondWeapon;
-  uint8_t SecondWeapon;  // 0..3
-  uint8_t Weapon;        // 0..10
-  uint8_t FireTimer;     // frames since the first weapon fired
-  uint8_t ScoreValue;
-  uint8_t Type;          // 0..14
-  int16_t SecondTimer;   // frames since the second weapon fired
-};
+#include "game/gameplay_records.h"
 
 struct EnemyType {
   int16_t HitPoints;
@@ -46,13 +28,6 @@ EnemyRecord* AddEnemy(int hitPoints, int shield, int picture, int speedClass, in
                       int weapon, int hasSecondWeapon, int secondWeapon, int type);
 // AddEnemy with the type's row; a type outside 0..14 adds nothing and answers nullptr.
 EnemyRecord* SpawnEnemy(int type);
-
-// The toughness factor for a score (0.7 .. 1.25; four factors are one ulp above the decimal).
-double ToughnessForScore(int32_t score);
-// base x factor, taken exactly and rounded to the nearest integer, ties to even.
-int32_t ScaleByToughness(int32_t base, double factor);
-// GameState::Toughness from the score.
-void UpdateToughness();
 
 // Draws, moves, wraps and fires every enemy. Needs an open 2D drawing on the screen.
 void UpdateEnemies();

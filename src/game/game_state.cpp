@@ -1,10 +1,14 @@
 #include "game/game_state.h"
 
+#include "game/toughness.h"
+
 namespace {
 GameState state;
 }  // namespace
 
 GameState& Game() { return state; }
+
+void UpdateToughness() { state.Toughness = ToughnessForScore(state.Score); }
 
 void CreateGameplayLists() {
   if (!state.ExplosionList) state.ExplosionList = CreateList<ExplosionRecord>();

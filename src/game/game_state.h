@@ -6,9 +6,7 @@
 #include <string>
 
 #include "base/linked_list.h"
-#include "game/enemies.h"
-#include "game/explosions.h"
-#include "game/shots.h"
+#include "game/gameplay_records.h"
 
 struct GameState {
   // Ship and score. New-game values are set by the saved game's loading screen.
@@ -50,6 +48,8 @@ void CreateGameplayLists();
 void EmptyGameplayLists();
 // Frees the lists (shut-down, tests).
 void DestroyGameplayLists();
+// GameState::Toughness from the score.
+void UpdateToughness();
 // Sets every play variable of a new game (the saved game's loading screen calls it first):
 // hit points, shield, score, level, bubble, missiles and recharge, toughness, hit flash,
 // double score, item (0, 810), next boss score and spawn stage. The lists are untouched.

@@ -3,6 +3,7 @@
 #include "base/system.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/sprite3d.h"
+#include "game/collisions.h"
 #include "game/enemies.h"
 #include "game/explosions.h"
 #include "game/game_state.h"

@@ -1,16 +1,9 @@
 #pragma once
-// Shots of both sides, the player's firing, and the collision rules of play.
+// Shots of both sides, the player's firing and the sounds of hits (the collision rules are
+// collisions.h's).
 #include <cstdint>
 
-// One element of GameState::ShotList.
-struct ShotRecord {
-  int32_t X;            // centre
-  int32_t Y;
-  int8_t FallSpeed;     // > 0 falls (enemy shot), < 0 rises (player shot, missile, reflected)
-  uint8_t Kind;         // index into ShotSprites, 0..10
-  int8_t Damage;
-  uint8_t Homing;       // steering pixels per frame, 0 flies straight
-};
+#include "game/gameplay_records.h"
 
 // Appends one shot; answers the new element.
 ShotRecord* AddShot(int x, int y, int kind, int fallSpeed, int damage, int homing);
@@ -22,10 +15,6 @@ void HandlePlayerFire(int x, int y, int level, int volume, int pan);
 // Draws, steers and moves every shot and removes those that left the screen. Needs an open
 // Begin3D batch.
 void UpdateShots();
-// Enemy shots against the ship (or the reflector), player shots against enemies.
-void ResolveShotHits();
-// Enemies that touch the ship.
-void ResolveRamming();
 
 // The game's sounds: each play is a new overlapping instance.
 void SetInstancePanVolume(intptr_t sound, int pan, int volume, intptr_t instance);

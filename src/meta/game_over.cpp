@@ -91,8 +91,3 @@ int EnteredHighscoreRow() {
   }
   return -1;
 }
-
-void FinishLostGame() {
-  EnterLostGame();
-  HighscoreScreen(1);
-}

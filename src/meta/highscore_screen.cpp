@@ -115,6 +115,7 @@ void HighscoreScreen(int afterRound) {
   for (;;) {
     AdvanceAnimationTick();
     PollFrameInput();
+    // Departure: a close request leaves the screen as Escape does.
     if (KeyReleased(kKeyEscape) || IsQuitRequested()) break;
     if (BeginDrawing(ScreenDrawTarget())) {
       DrawBackdrop(0);

@@ -55,6 +55,7 @@ void DrawCredits() {
 // One pass of the screen; false when it is left.
 bool OptionsFrame(OptionsState& options) {
   PollFrameInput();
+  // Departure: a close request leaves the screen as Escape does.
   if (KeyReleased(kKeyEscape) || IsQuitRequested()) return false;
   AdvanceAnimationTick();
 

@@ -1,7 +1,15 @@
 #pragma once
-// The narrow interface between the engine and the operating system. Two backends implement
-// it: sdl (the real game) and headless (tests, tools, varnex-sim); an executable links one.
-// Nothing above this folder includes SDL. Backends never call back into engine or game code.
+// The narrow interface between the engine and the operating system. Three backends implement
+// it: sdl (the real game), headless (tests, tools, varnex-sim) and web (the page, built with
+// emscripten; it borrows the sdl backend's events, keys and sound); an executable links one.
+// Nothing above this folder includes SDL or knows the browser.
+// Backends call back into the layers above only through hooks those layers register:
+// - the display-lost handler (SetDisplayLostHandler), which the sdl backend calls from Xlib's
+//   I/O error handler, because Xlib ends the process right after that handler returns;
+// - the headless backend's pump, present and frame hooks (platform/headless.h), through which
+//   varnex-sim and the tests inject a frame's input and take its shots and states; they run
+//   inside PumpEvents, a keyboard or mouse read, PresentPixels and WaitForEventOrFrame.
+// Nothing else calls upward.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +26,9 @@ void Sleep(uint32_t milliseconds);
 void WaitForEventOrFrame();
 // Modal error box (Latin-1 texts); falls back to standard error where no display exists.
 void ShowMessageBox(const std::string& title, const std::string& text);
+// False where the program cannot start a thread (the page, built without threads): work meant
+// for a second thread then runs when its result is wanted.
+bool ThreadsAvailable();
 
 // --- Display ------------------------------------------------------------------------------
 // True when a real display can be had (the sdl backend refuses "offscreen" and "dummy").

@@ -10,6 +10,7 @@
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
 #include "base/random.h"
+#include "engine/gfx/back_buffer.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite3d.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "game/collisions.h"
 #include "game/enemies.h"
 #include "game/explosions.h"
 

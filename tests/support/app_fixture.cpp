@@ -7,6 +7,7 @@
 #include "shell/screen.h"
 #include "app/startup.h"
 #include "base/random.h"
+#include "engine/gfx/back_buffer.h"
 #include "engine/gfx/display.h"
 #include "platform/headless.h"
 #include "support/staged_game.h"

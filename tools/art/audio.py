@@ -45,16 +45,16 @@ def fft_filter(x, sr, low=None, high=None, order=2, circular=True):
     """Zero-phase Butterworth-shaped band filter applied in the frequency domain (circular)."""
     n = x.shape[0]
     pad = 0 if circular else n
-    spec = np.fft.rfft(x, n=n + pad, axis=0)
+    spectrum = np.fft.rfft(x, n=n + pad, axis=0)
     f = np.fft.rfftfreq(n + pad, 1 / sr)
     gain = np.ones_like(f)
     if high:
         gain = gain / np.sqrt(1 + (f / high) ** (2 * order))
     if low:
         gain = gain / np.sqrt(1 + (low / np.maximum(f, 1e-6)) ** (2 * order))
-    if spec.ndim == 2:
+    if spectrum.ndim == 2:
         gain = gain[:, None]
-    return np.fft.irfft(spec * gain, n=n + pad, axis=0)[:n]
+    return np.fft.irfft(spectrum * gain, n=n + pad, axis=0)[:n]
 
 
 def _t(seconds):

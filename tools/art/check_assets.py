@@ -333,9 +333,9 @@ def band_share(x, rate, lo, hi, seconds=0.1):
     seg = x[:int(seconds * rate)]
     if seg.ndim == 2:
         seg = seg.mean(axis=1)
-    spec = np.abs(np.fft.rfft(seg)) ** 2
+    spectrum = np.abs(np.fft.rfft(seg)) ** 2
     f = np.fft.rfftfreq(seg.size, 1 / rate)
-    return spec[(f >= lo) & (f < hi)].sum() / spec.sum()
+    return spectrum[(f >= lo) & (f < hi)].sum() / spectrum.sum()
 
 
 RATE = 44100

@@ -8,11 +8,12 @@
 #include <string>
 
 #include "app/sim/autopilot.h"
+#include "app/sim/replay_script.h"
 #include "app/sim/sim_script.h"
 #include "app/state_json.h"
 #include "shell/screen.h"
 #include "app/command_line.h"
-#include "app/replay_session.h"
+#include "app/replay_playback.h"
 #include "app/startup.h"
 #include "base/game_folder.h"
 #include "base/random.h"

@@ -20,16 +20,6 @@ void WaitForEventOrFrame();
 void CloseScreen();
 void ShutdownSpriteEngine();
 
-// --- For the other graphics modules ---------------------------------------------------------
-// The back buffer: DisplayWidth() x DisplayHeight() pixels of x8r8g8b8 (red in bits 16-23),
-// rows DisplayWidth() pixels apart. nullptr while no display is open.
-uint32_t* BackBufferPixels();
-int DisplayWidth();
-int DisplayHeight();
+// --- For the other graphics modules and tests -------------------------------------------
+// The back buffer is back_buffer.h's; this module opens and closes it.
 bool EngineReady();
-bool ScreenOpen();
-// Scene bookkeeping: sprite draws begin a scene when none is open; the 2D drawing target and
-// presentation end it.
-void BeginSceneIfNeeded();
-void EndSceneIfOpen();
-bool SceneOpen();

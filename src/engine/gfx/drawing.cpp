@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/gfx/display.h"
+#include "engine/gfx/back_buffer.h"
 #include "engine/gfx/font.h"
 #include "engine/gfx/font_metrics.h"
 #include "engine/gfx/image.h"
-#include "engine/gfx/sprite_raster.h"
+#include "engine/gfx/pixel_math.h"
 
 struct DrawContext {
   cairo_surface_t* surface = nullptr;
@@ -23,8 +23,6 @@ struct DrawContext {
 
 namespace {
 
-constexpr int kScreenTargetKind = 7;
-constexpr int kPixelFormatX8R8G8B8 = 7;
 constexpr int kBackColour = 0xFFFFFF;
 
 struct DrawingState {
@@ -164,15 +162,10 @@ void InitDrawing() {
 }
 
 DrawTarget* ScreenDrawTarget() {
-  EndSceneIfOpen();
   if (BackBufferPixels() == nullptr) return nullptr;
   DrawTarget& t = State().screenTarget;
-  t.kind = kScreenTargetKind;
-  t.locked = 0;
   t.width = DisplayWidth();
   t.height = DisplayHeight();
-  t.depth = 32;
-  t.pixelFormat = kPixelFormatX8R8G8B8;
   return &t;
 }
 

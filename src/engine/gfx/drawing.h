@@ -5,15 +5,11 @@
 #include <cstdint>
 #include <string>
 
+// The back buffer as a pass's target (the only target there is), of the size it had when
+// handed out.
 struct DrawTarget {
-  // kind and locked describe the device's surface; nothing reads them, they stay for callers
-  // that inspect a target as the engine hands it out.
-  int kind = 7;          // 7 = the back buffer (the only target there is)
-  int locked = 0;
   int width = 0;
   int height = 0;
-  int depth = 0;
-  int pixelFormat = 0;
 };
 struct DrawContext;      // the running pass
 
@@ -23,7 +19,7 @@ constexpr int kDrawInvert = 2;
 constexpr int kDrawOutlineOnly = 4;
 
 void InitDrawing();                        // once at start-up
-// Ends the sprite scene; nullptr when there is no back buffer to draw into.
+// nullptr when there is no back buffer to draw into.
 DrawTarget* ScreenDrawTarget();
 DrawContext* BeginDrawing(DrawTarget* target);   // nullptr = no pass
 void EndDrawing();

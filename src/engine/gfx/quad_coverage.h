@@ -7,7 +7,11 @@
 // on half-pixel edges is mapped per axis with exact integer arithmetic instead.
 #include <cstdint>
 
-#include "engine/gfx/sprite_raster.h"
+// A corner of a quad in device coordinates: pixel (i, j) has its centre at (i, j).
+struct QuadCorner {
+  float x;
+  float y;
+};
 
 // One edge A -> B of a triangle whose inside lies where the edge function is positive (the
 // device's drawn winding).

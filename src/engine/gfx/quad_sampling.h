@@ -4,7 +4,7 @@
 // results are premultiplied pixels ready for BlendSpan.
 #include <cstdint>
 
-#include "engine/gfx/sprite.h"
+#include "engine/gfx/sprite_pixels.h"
 
 inline constexpr int kTexelFractionBits = 40;
 

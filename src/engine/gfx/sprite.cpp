@@ -4,10 +4,9 @@
 #include <optional>
 
 #include "base/object_table.h"
-#include "engine/gfx/display.h"
+#include "engine/gfx/back_buffer.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/image_decoders.h"
-#include "engine/gfx/sprite3d.h"
 #include "engine/gfx/sprite_raster.h"
 
 namespace {
@@ -132,10 +131,8 @@ RasterTarget BackBufferTarget() {
 const SpritePixels* PrepareDraw(intptr_t sprite, int x, int y, RasterTarget* target) {
   SpriteObject* object = Find(sprite);
   if (object == nullptr) return nullptr;
-  BeginSceneIfNeeded();
   *target = BackBufferTarget();
   if (target->pixels == nullptr) return nullptr;
-  LeaveTransformedMode();
   const SpritePixels& p = *object->info.pixels;
   if (int64_t{x} + p.width <= 0 || int64_t{y} + p.height <= 0 || x >= target->width ||
       y >= target->height) {

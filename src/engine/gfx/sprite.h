@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
+
+#include "engine/gfx/sprite_pixels.h"
 
 // Mode bits of SpriteFromMemory.
 constexpr int kSpriteTransformable = 4;   // may be the source of a transformed sprite
@@ -29,30 +30,6 @@ int SpritesOverlap(intptr_t sprite1, int x1, int y1, intptr_t sprite2, int x2, i
 int SpritesTouch(intptr_t sprite1, int x1, int y1, intptr_t sprite2, int x2, int y2);
 
 // --- For the other graphics modules ---------------------------------------------------------
-// A sprite's picture, shared with the transformed sprites made from it.
-struct SpritePixels {
-  int width = 0;
-  int height = 0;
-  int keyColour = -1;               // last key colour applied, -1 = none
-  bool ownAlpha = false;            // created with bit 8 from a picture with alpha
-  bool anyTranslucent = false;      // some pixel has alpha strictly between 0 and 255
-  std::vector<uint32_t> colours;    // x8r8g8b8, the picture as decoded (for DrawSprite)
-  std::vector<uint32_t> premultiplied;  // a8r8g8b8 premultiplied, after key or own alpha
-  // Per row, the runs of fully opaque pixels and of translucent pixels, so that keyed draws
-  // copy or blend spans instead of testing every pixel.
-  struct Run {
-    uint16_t start;
-    uint16_t length;
-    bool opaque;
-  };
-  std::vector<uint32_t> rowRunStart;   // height + 1 offsets into runs
-  std::vector<Run> runs;
-  // The box around every visible (non-zero alpha) pixel: columns [visibleLeft, visibleRight),
-  // rows [visibleTop, visibleBottom); empty when nothing is visible. The defaults stand for
-  // the whole picture.
-  int visibleLeft = 0, visibleTop = 0;
-  int visibleRight = 1 << 30, visibleBottom = 1 << 30;
-};
 struct SpriteInfo {
   std::shared_ptr<SpritePixels> pixels;
   int mode = 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/object_table.h"
-#include "engine/gfx/display.h"
+#include "engine/gfx/back_buffer.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite_raster.h"
@@ -27,8 +27,6 @@ struct Sprite3DObject {
 struct Sprite3DState {
   std::optional<ObjectTable<Sprite3DObject>> table;
   std::vector<Sprite3DObject*> byHandle;   // dense handles, as in the sprite table
-  bool batch = false;
-  bool transformedMode = false;
   int smoothing = 0;
 };
 
@@ -45,13 +43,6 @@ Sprite3DObject* Find(intptr_t sprite3d) {
     return index < s.byHandle.size() ? s.byHandle[index] : nullptr;
   }
   return s.table->Find(static_cast<int>(sprite3d));
-}
-
-bool EnterTransformedMode() {
-  Sprite3DState& s = State();
-  if (!s.batch) return false;
-  s.transformedMode = true;
-  return true;
 }
 
 void ComputeBaseCorners(Sprite3DObject& o) {
@@ -86,8 +77,6 @@ int InitSprite3D() {
     s.table.emplace(64);
     s.byHandle.clear();
   }
-  s.batch = false;
-  s.transformedMode = false;
   return 1;
 }
 
@@ -136,30 +125,18 @@ void SetSprite3DAngle(intptr_t sprite3d, int degrees, int relative) {
   o->angle = static_cast<float>(radians);
 }
 
-int Begin3D() {
-  Sprite3DState& s = State();
-  if (!ScreenOpen()) return 0;
-  BeginSceneIfNeeded();
-  s.batch = true;
-  return EnterTransformedMode() ? 1 : 0;
-}
+// A batch changes no pixel: transformed sprites draw the same inside and outside one. Begin3D
+// still answers whether there is a display to draw on.
+int Begin3D() { return ScreenOpen() ? 1 : 0; }
 
-void End3D() {
-  Sprite3DState& s = State();
-  if (!s.batch) return;
-  s.transformedMode = false;
-  s.batch = false;
-}
+void End3D() {}
 
 void DrawSprite3D(intptr_t sprite3d, int x, int y, int alpha) {
   Sprite3DObject* o = Find(sprite3d);
   if (o == nullptr) return;
-  BeginSceneIfNeeded();
   RasterTarget target{BackBufferPixels(), DisplayWidth(), DisplayHeight(), DisplayWidth()};
   if (target.pixels == nullptr) return;
   Sprite3DState& s = State();
-  // Outside a batch the mode cannot be entered; the picture is drawn all the same.
-  if (!s.transformedMode) EnterTransformedMode();
   if (!o->cornersValid) ComputeBaseCorners(*o);
   const uint32_t a = static_cast<uint32_t>(alpha) & 0xFF;
   bool pass = DrawingPassOpen();
@@ -184,8 +161,6 @@ void FreeAllSprite3D() {
   if (s.table) s.table->FreeAll();
   s.byHandle.clear();
 }
-
-void LeaveTransformedMode() { State().transformedMode = false; }
 
 float Sprite3DAngle(intptr_t sprite3d) {
   Sprite3DObject* o = Find(sprite3d);

@@ -7,19 +7,14 @@
 #include <cstdint>
 
 #include "engine/gfx/pixel_math.h"
-#include "engine/gfx/sprite.h"
+#include "engine/gfx/quad_coverage.h"
+#include "engine/gfx/sprite_pixels.h"
 
 struct RasterTarget {
   uint32_t* pixels = nullptr;
   int width = 0;
   int height = 0;
   ptrdiff_t pitch = 0;   // pixels per row
-};
-
-// A corner of a quad in device coordinates: pixel (i, j) has its centre at (i, j).
-struct QuadCorner {
-  float x;
-  float y;
 };
 
 // DrawSprite: the picture's own colours replace the target (key pixels included).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/byte_order.h"
+#include "engine/gfx/back_buffer.h"
 #include "engine/gfx/display.h"
 #include "base/replay.h"
 #include "platform/platform.h"

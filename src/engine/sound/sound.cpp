@@ -118,7 +118,7 @@ void ForSelectedBuffers(SoundObject& sound, intptr_t instance, Apply apply) {
 }
 
 // Releases every instance that is not simply playing: finished and stopped ones, and
-// looping ones too (kept: a status of "playing and looping" is not "playing" alone).
+// looping ones too. Kept: a status of "playing and looping" is not "playing" alone.
 void PurgeInstances(SoundObject& sound) {
   sound.instances.remove_if([](SoundInstance& instance) {
     const bool playing = instance.buffer.voice && platform::VoicePlaying(instance.buffer.voice);

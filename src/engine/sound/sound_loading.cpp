@@ -172,16 +172,15 @@ PendingSound BeginLoadingSoundFile(const std::string& fileName) {
     if (!read || !Decode(contents.data(), contents.size(), &sound)) sound = DecodedSound{};
     return sound;
   };
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   // Without threads the decoding happens when the sound is finished.
-  return PendingSound{std::async(std::launch::deferred, std::move(decode))};
-#else
+  if (!platform::ThreadsAvailable()) {
+    return PendingSound{std::async(std::launch::deferred, std::move(decode))};
+  }
   try {
     return PendingSound{std::async(std::launch::async, decode)};
   } catch (const std::system_error&) {
     return PendingSound{std::async(std::launch::deferred, std::move(decode))};   // no thread to be had
   }
-#endif
 }
 
 intptr_t FinishLoadingSound(intptr_t number, PendingSound& pending) {

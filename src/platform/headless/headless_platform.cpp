@@ -101,6 +101,7 @@ void Sleep(uint32_t milliseconds) {
   State().clockBase += milliseconds;
 }
 
+// Departure: the inactive wait, on the virtual clock: one frame passes, nothing sleeps.
 void WaitForEventOrFrame() {
   HeadlessState& s = State();
   ++s.framesSinceBase;

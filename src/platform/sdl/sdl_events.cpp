@@ -209,6 +209,7 @@ void WaitForEventOrFrame() {
     SDL_Delay(kFrameMs);
     return;
   }
+  // Departure: an inactive window's loops wait here instead of spinning a core.
   // Sleeps in the window system's own wait. The event that ends it is the oldest pending one:
   // it is kept for the next pump, which handles it before the rest.
   SdlInput& in = Input();

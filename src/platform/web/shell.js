@@ -26,7 +26,6 @@ Module['preRun'] = (Module['preRun'] || []).concat([function() {
       if (again) { again = false; store(); }
     });
   }
-  Module['storeVarnexFiles'] = store;
   ['unlink', 'rename'].forEach(function(name) {
     var original = FS[name];
     FS[name] = function(path) {

@@ -104,10 +104,6 @@ namespace sdl_backend {
 // Alt+Enter: the page's full screen (the browser lets a key press ask for it).
 void ToggleFullscreen() { web_toggle_fullscreen(); }
 
-WindowRect FitWindow(int frameWidth, int frameHeight, WindowRect usable, int, int, int, int) {
-  return {usable.x, usable.y, frameWidth, frameHeight};
-}
-
 }  // namespace sdl_backend
 
 namespace platform {

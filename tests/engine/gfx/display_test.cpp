@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/gfx/back_buffer.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite.h"
 #include "platform/headless.h"
@@ -204,14 +205,6 @@ TEST_F(Display, AQuitRequestEndsTheInactiveWaitAtOnce) {
   EXPECT_EQ(IsScreenActive(), 0);
   EXPECT_EQ(platform::TickCount(), before);
   platform::ForgetQuitRequest();
-}
-
-TEST_F(Display, PresentEndsAnOpenScene) {
-  OpenGameDisplay();
-  BeginSceneIfNeeded();
-  EXPECT_TRUE(SceneOpen());
-  ASSERT_EQ(PresentFrame(), 1);
-  EXPECT_FALSE(SceneOpen());
 }
 
 TEST_F(Display, CloseScreenReleasesTheDisplay) {

@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 #include <vector>
 
+#include "engine/gfx/back_buffer.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/image_decoders.h"
 #include "engine/gfx/sprite.h"
