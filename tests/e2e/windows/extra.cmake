@@ -20,3 +20,10 @@ add_test(NAME windows_wine_game
                  ${PROJECT_BINARY_DIR}/Varnex-${PROJECT_VERSION}-win64.zip
                  $<TARGET_FILE:varnex-sim> ${screen_check})
 set_tests_properties(windows_wine_game PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL ON)
+
+# A game recorded on Linux plays back under Wine to the same end, and the other way round. The
+# Linux build's runner (make build, in build/ beside this folder) records and plays the Linux half.
+set(VARNEX_LINUX_SIM "${PROJECT_SOURCE_DIR}/build/game/varnex-sim" CACHE FILEPATH "The Linux build's varnex-sim")
+add_test(NAME windows_cross_replay
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/cross_replay.sh ${VARNEX_LINUX_SIM} $<TARGET_FILE:varnex-sim> ${VARNEX_GAME_DIR})
+set_tests_properties(windows_cross_replay PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
