@@ -14,16 +14,26 @@ set(VARNEX_FONT_LIST "fonts/fonts.list")
 # mingw-w64's C library offers the POSIX thread-safe time calls (localtime_r) on request.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
-# SDL's pkg-config file asks for its WinMain wrapper and a GUI program; the game has its own
-# main and each executable chooses its subsystem (Varnex.exe: GUI; the runner and tests: console).
-get_target_property(sdl_libs PkgConfig::SDL2 INTERFACE_LINK_LIBRARIES)
-list(FILTER sdl_libs EXCLUDE REGEX "SDL2main|mingw32")
-set_target_properties(PkgConfig::SDL2 PROPERTIES INTERFACE_LINK_LIBRARIES "${sdl_libs}")
-get_target_property(sdl_options PkgConfig::SDL2 INTERFACE_LINK_OPTIONS)
-if(sdl_options)
-  list(FILTER sdl_options EXCLUDE REGEX "^-mwindows$")
-  set_target_properties(PkgConfig::SDL2 PROPERTIES INTERFACE_LINK_OPTIONS "${sdl_options}")
-endif()
+# SDL's pkg-config file asks for its WinMain wrapper (main renamed SDL_main) and a GUI program;
+# the game has its own main and each executable chooses its subsystem (Varnex.exe: GUI; the
+# runner and tests: console).
+foreach(sdl_target PkgConfig::SDL2 PkgConfig::SDL2_MIXER)   # the mixer's file requires SDL's
+  get_target_property(sdl_cflags ${sdl_target} INTERFACE_COMPILE_OPTIONS)
+  if(sdl_cflags)
+    list(FILTER sdl_cflags EXCLUDE REGEX "^-Dmain=SDL_main$")
+    set_target_properties(${sdl_target} PROPERTIES INTERFACE_COMPILE_OPTIONS "${sdl_cflags}")
+  endif()
+  get_target_property(sdl_libs ${sdl_target} INTERFACE_LINK_LIBRARIES)
+  if(sdl_libs)
+    list(FILTER sdl_libs EXCLUDE REGEX "(^|/)(lib)?(SDL2main|mingw32)(\\.a)?$")
+    set_target_properties(${sdl_target} PROPERTIES INTERFACE_LINK_LIBRARIES "${sdl_libs}")
+  endif()
+  get_target_property(sdl_options ${sdl_target} INTERFACE_LINK_OPTIONS)
+  if(sdl_options)
+    list(FILTER sdl_options EXCLUDE REGEX "^-mwindows$")
+    set_target_properties(${sdl_target} PROPERTIES INTERFACE_LINK_OPTIONS "${sdl_options}")
+  endif()
+endforeach()
 # cairo is built with _FORTIFY_SOURCE, whose checks live in libssp on mingw; its pkg-config file
 # names no Windows library (its Windows surface and fonts need gdi32 and msimg32).
 target_link_libraries(PkgConfig::CAIRO INTERFACE ssp gdi32 msimg32)
