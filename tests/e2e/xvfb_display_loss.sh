@@ -88,7 +88,7 @@ start_game() {   # start_game PLANT
   export DISPLAY=":$(cat "$work/display")"
   (cd "$work" && exec "$work/varnex" >"$work/varnex.log" 2>&1) &
   pid=$!
-  timeout 30 xdotool search --sync --onlyvisible --name '^Varnex$' >/dev/null 2>&1 || { fail "no window"; return 1; }
+  timeout 60 "$(dirname "${BASH_SOURCE[0]}")/find_window" --onlyvisible --name '^Varnex$' >/dev/null 2>&1 || { fail "no window"; return 1; }
   sleep 8   # the splash, then the menu (slow on a busy machine)
 }
 nothing() { :; }

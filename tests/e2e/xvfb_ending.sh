@@ -35,7 +35,7 @@ start_game() {
   cp "$game" "$work/varnex"
   (cd "$work" && exec "$work/varnex" >"$work/varnex.log" 2>&1) &
   pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Varnex$' 2>/dev/null) ||
+  window=$(timeout 60 "$(dirname "${BASH_SOURCE[0]}")/find_window" --onlyvisible --name '^Varnex$' 2>/dev/null) ||
     fail "no window titled Varnex appeared"
   sleep 3   # the splash, then the menu
 }

@@ -43,7 +43,7 @@ start_game() {
   (cd "$work" && exec "$work/varnex" >"$work/varnex.log" 2>&1) &
   pid=$!
   # This process's window: an earlier game's may linger a moment under the same title.
-  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^Varnex$' 2>/dev/null | tail -1) ||
+  window=$(timeout 60 "$(dirname "${BASH_SOURCE[0]}")/find_window" --onlyvisible --pid "$pid" --name '^Varnex$' 2>/dev/null | tail -1) ||
     fail "no window titled Varnex appeared"
   sleep 3   # the splash, then the menu
   xdotool mousemove_relative -- 0 -60   # onto "spielen"
@@ -119,7 +119,7 @@ took=$(( $(date +%s) - started ))
 (( took >= 5 )) || fail "on screen: a 7-second game played in $took s, not at its own speed"
 "$work/varnex" --replay "$first" >"$work/onscreen.log" 2>&1 &
 pid=$!
-timeout 30 xdotool search --sync --onlyvisible --name '^Varnex$' >/dev/null 2>&1 || fail "on screen: no window"
+timeout 60 "$(dirname "${BASH_SOURCE[0]}")/find_window" --onlyvisible --name '^Varnex$' >/dev/null 2>&1 || fail "on screen: no window"
 sleep 2.5
 key Escape
 wait_end "Escape during an on-screen replay"

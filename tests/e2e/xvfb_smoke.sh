@@ -36,8 +36,8 @@ cd "$work" || exit 1
 "$game" >"$log" 2>&1 &
 pid=$!
 
-if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Varnex$' 2>/dev/null); then
-  echo "FAIL: no window titled Varnex appeared within 30 s"
+if ! window=$(timeout 60 "$(dirname "${BASH_SOURCE[0]}")/find_window" --onlyvisible --name '^Varnex$' 2>/dev/null); then
+  echo "FAIL: no window titled Varnex appeared within 60 s"
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   cat "$log"

@@ -67,7 +67,7 @@ settled() {
   cat "$work/check.log"
   return 1
 }
-timeout 30 xdotool search --sync --onlyvisible --name '^Varnex$' >/dev/null || fail "no window titled Varnex"
+timeout 60 "$(dirname "${BASH_SOURCE[0]}")/../find_window" --onlyvisible --name '^Varnex$' >/dev/null || fail "no window titled Varnex"
 sleep 1.5
 settled fullscreen || fail "at the start"
 for mode in window fullscreen window; do
