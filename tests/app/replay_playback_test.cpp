@@ -45,18 +45,18 @@ TEST_F(Replay, DamagedFilesAreRefusedWithAClearError) {
   std::string flipped = good;
   flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
   std::string version = good;
-  version[4] = 2;
+  version[4] = replay::kFormatVersion + 1;   // a format from a later version of the game
   struct Case {
     const char* what;
     std::string bytes;
-    const char* message;
+    std::string message;
   };
   const std::vector<Case> cases = {
       {"empty", "", "not a Varnex replay"},
       {"a picture", ReadBytes(folder_.path() + "/VarnexIcon.png"), "not a Varnex replay"},
       {"cut in its header", good.substr(0, 40), "cut short"},
       {"a bit flipped", flipped, "replay"},
-      {"another format", version, "format 2"},
+      {"another format", version, "replay format " + std::to_string(replay::kFormatVersion + 1)},
       {"a huge start entry", std::string("VXRP\x01\x01v\x01\x01s\xff\xff\xff\xff\x0f", 16), "more than"},
   };
   for (const Case& c : cases) {
