@@ -23,6 +23,26 @@ std::string NativePath(std::string_view name) {
   return game_folder::Locate(path);
 }
 
+namespace {
+
+// Opens path with flags and O_NONBLOCK, and keeps it only when it is a regular file (checked on
+// the file opened, so a swap between a check and the open cannot slip by); -1 otherwise.
+int OpenRegularNonBlocking(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 int Open(std::string_view name, OpenMode mode) {
   std::string path = NativePath(name);
   if (path.empty()) return -1;
@@ -37,18 +57,8 @@ int Open(std::string_view name, OpenMode mode) {
   // Departure: only regular files open. Without O_NONBLOCK the open of a named pipe waits for
   // a writer for ever; the type is checked on the file actually opened, so a swap between a
   // check and the open cannot slip by.
-  flags |= O_NONBLOCK;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -1;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  const int fd = OpenRegularNonBlocking(path, flags);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -158,17 +168,7 @@ namespace os_file {
 int OpenLockFile(std::string_view name) {
   const std::string path = NativePath(name);
   if (path.empty()) return -1;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -1;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  return OpenRegularNonBlocking(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC);
 }
 
 bool WaitForLock(int fd, int waitMs) {
