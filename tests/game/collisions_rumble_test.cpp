@@ -13,13 +13,7 @@
 namespace {
 
 using gametest::GameFixture;
-
-EnemyRecord* PlaceEnemy(int type, int x, int y) {
-  EnemyRecord* e = SpawnEnemy(type);
-  e->X = x;
-  e->Y = y;
-  return e;
-}
+using gametest::PlaceEnemy;
 
 class PadRumble : public GameFixture {
  protected:

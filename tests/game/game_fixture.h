@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/enemies.h"
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
 #include "base/random.h"
@@ -129,5 +130,13 @@ class GameFixture : public ::testing::Test {
   static std::vector<ShotRecord> Shots() { return Elements(*Game().ShotList); }
   static std::vector<ExplosionRecord> Explosions() { return Elements(*Game().ExplosionList); }
 };
+
+// An enemy of the type, spawned and put at (x, y).
+inline EnemyRecord* PlaceEnemy(int type, int x, int y) {
+  EnemyRecord* e = SpawnEnemy(type);
+  e->X = x;
+  e->Y = y;
+  return e;
+}
 
 }  // namespace gametest
