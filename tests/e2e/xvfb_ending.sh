@@ -77,6 +77,8 @@ sleep 0.3
 xdotool click 1
 sleep 4                               # the loading screen, then play
 [[ -z "$(ls "$work/Varnex Data/Save.dat" 2>/dev/null)" ]] || fail "a save before the close"
+# Looked up again: the window found at the start may have been the splash's, gone by now.
+window=$(timeout 20 "$(dirname "${BASH_SOURCE[0]}")/find_window" --onlyvisible --pid "$pid" --name '^Varnex$' | tail -1)
 wmctrl -i -c "$window"
 wait_end "a close request in play"
 kill "$wm" 2>/dev/null

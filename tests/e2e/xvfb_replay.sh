@@ -142,7 +142,14 @@ check_replay "a resumed game" saving
 # 3. A game that ends when the window loses the focus (saved quietly, the program ends).
 start_game
 play_a_little
-xdotool windowminimize "$window"
+# The window is looked up again: the one found at the start may have been the splash's, gone by
+# now (BadWindow). Tried again while the game runs, in case a search meets a vanishing window.
+for _ in 1 2 3 4 5; do
+  window=$(timeout 20 "$(dirname "${BASH_SOURCE[0]}")/find_window" --onlyvisible --pid "$pid" --name '^Varnex$' | tail -1)
+  [[ -n "$window" ]] && xdotool windowminimize "$window" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.5
+done
 wait_end "a focus loss in play"
 [[ $code -eq 0 ]] || fail "focus loss: exit code $code"
 # The quiet save names its screen "saving" as well.
