@@ -1,11 +1,16 @@
 #include "base/os_file.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <csignal>
-#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -190,6 +195,27 @@ bool Link(std::string_view existing, std::string_view newName) {
   return !from.empty() && !to.empty() && ::link(from.c_str(), to.c_str()) == 0;
 }
 
+Entry Look(std::string_view name) {
+  Entry entry;
+  const std::string path = NativePath(name);
+  struct stat info;
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return entry;
+  if (S_ISDIR(info.st_mode)) {
+    entry.kind = Kind::kFolder;
+  } else if (S_ISREG(info.st_mode)) {
+    entry.kind = Kind::kFile;
+    entry.size = static_cast<int64_t>(info.st_size);
+  } else {
+    entry.kind = Kind::kOther;
+  }
+  return entry;
+}
+
+bool Remove(std::string_view name) {
+  const std::string path = NativePath(name);
+  return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
 bool Rename(std::string_view from, std::string_view to) {
   const std::string source = NativePath(from);
   const std::string target = NativePath(to);
@@ -229,4 +255,105 @@ bool TryLock(int fd) {
   return result == 0;
 }
 
+
+bool Copy(std::string_view source, std::string_view target) {
+  const std::string from = NativePath(source);
+  const std::string to = NativePath(target);
+  if (from.empty() || to.empty()) return false;
+  std::error_code error;
+  const bool copied =
+      std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+  return copied && !error;
+}
+
+std::string LinkedFile(std::string_view name) {
+  const std::string path = NativePath(name);
+  struct stat info;
+  if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return "";
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+  if (!resolved || ::stat(resolved.get(), &info) != 0 || !S_ISREG(info.st_mode)) return "";
+  return resolved.get();
+}
+
 }  // namespace os_file
+
+namespace os_file::native {
+
+bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsWritableFolder(const std::string& path) { return IsFolder(path) && ::access(path.c_str(), W_OK) == 0; }
+
+bool MakePrivateFolder(const std::string& path) {
+  return ::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(path));
+}
+
+bool CopyNewFile(const std::string& source, const std::string& target) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (out < 0) {
+    ::close(in);
+    return errno == EEXIST;
+  }
+  char block[4096];
+  bool ok = true;
+  for (;;) {
+    const ssize_t got = ::read(in, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(out, block + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        ok = false;
+        break;
+      }
+      done += put;
+    }
+    if (!ok) break;
+  }
+  ok = ::fsync(out) == 0 && ok;
+  ok = ::close(out) == 0 && ok;
+  ::close(in);
+  if (!ok) ::unlink(target.c_str());
+  return ok;
+}
+
+std::string ExecutableFolder() {
+  std::vector<char> buffer(PATH_MAX);
+  for (;;) {
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return "";
+    if (static_cast<size_t>(length) < buffer.size()) {
+      const std::string path(buffer.data(), static_cast<size_t>(length));
+      const size_t slash = path.find_last_of('/');
+      if (slash == std::string::npos) return "";
+      return slash == 0 ? "/" : path.substr(0, slash);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string AccountHome() {
+  const passwd* entry = ::getpwuid(::getuid());
+  return entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/' ? entry->pw_dir : "";
+}
+
+std::string PlayerFolderName() { return "$XDG_DATA_HOME/varnex (~/.local/share/varnex)"; }
+
+std::string PlayerFolder() { return game_folder::UserFolder(::getenv("XDG_DATA_HOME"), ::getenv("HOME")); }
+
+}  // namespace os_file::native

@@ -1,7 +1,9 @@
 #include "base/game_folder.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -63,7 +65,11 @@ TEST_F(GameFolderTest, PortableWhenTheDataFolderIsBesideOrNothingIsInstalled) {
 }
 
 TEST_F(GameFolderTest, ReadOnlyDataFolderBesideTheGameIsAnInstall) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows decides by access lists; os_file_windows_test probes a writable folder";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root may write to any folder";
+#endif
   fs::create_directories("readonly/Varnex Data");
   fs::permissions("readonly/Varnex Data", fs::perms::owner_write, fs::perm_options::remove);
   EXPECT_TRUE(game_folder::DecideLayout("readonly", install_, user_).installed);
@@ -82,8 +88,10 @@ TEST_F(GameFolderTest, UserFolderFollowsXdgRules) {
   for (const Case& c : cases) {
     EXPECT_EQ(game_folder::UserFolder(c.xdg, c.home), c.expected) << (c.xdg ? c.xdg : "(unset)");
   }
-  // Without HOME the account's home folder is used.
+#if !defined(_WIN32)
+  // Without HOME the account's home folder is used (a Linux account's).
   EXPECT_FALSE(game_folder::UserFolder(nullptr, nullptr).empty());
+#endif
 }
 
 TEST_F(GameFolderTest, PortableNamesLieInTheGameFolder) {

@@ -1,0 +1,125 @@
+// The Windows file calls (base/os_file_windows.cpp), run under Wine: what only Windows has
+// (device names, wide names, renames over open files) and the crash-safe write's steps.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/file_system.h"
+#include "base/game_folder.h"
+#include "base/os_file.h"
+#include "base/whole_file.h"
+#include "support/temp_folder.h"
+
+using test_support::TempFolderTest;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using OsFileWindowsTest = TempFolderTest;
+
+TEST_F(OsFileWindowsTest, DeviceNamesAreNoFiles) {
+  // Each of these opens a device on Windows, in any folder: the game must take none of them for
+  // its file (a read of CON would wait for the keyboard).
+  for (const char* name : {"NUL", "CON", "Varnex Data\\NUL", "nul.dat", "COM1", "\\\\.\\pipe\\varnex-none"}) {
+    EXPECT_EQ(os_file::Open(name, os_file::OpenMode::kReadExisting), -1) << name;
+    EXPECT_EQ(FileSizeByName(name), -1) << name;
+    std::string bytes;
+    EXPECT_FALSE(ReadWholeFile(name, &bytes, 100)) << name;
+  }
+}
+
+TEST_F(OsFileWindowsTest, Latin1NamesAreWideNamesOnDisk) {
+  const std::string latin1 = "Gr\xF6\xDF" "e \xE4" ".dat";   // "Größe ä.dat"
+  ASSERT_TRUE(ReplaceWholeFile(latin1, "bytes"));
+  EXPECT_TRUE(fs::exists(fs::path(L"Gr\u00F6\u00DFe \u00E4.dat")));
+  EXPECT_EQ(FileSizeByName(latin1), 5);
+  const std::vector<std::string> names = FileNamesInFolder(".");
+  EXPECT_EQ(std::count(names.begin(), names.end(), latin1), 1);
+  // A name outside Latin-1 is no file of the game's and is not listed.
+  test_support::WriteBytes((folder_ / L"\u0416.dat").string(), "x");
+  EXPECT_EQ(FileNamesInFolder(".").size(), names.size());
+}
+
+TEST_F(OsFileWindowsTest, CreateExclusiveRefusesEveryExistingName) {
+  WriteRaw("taken.new", "old");
+  fs::create_directory("folder.new");
+  EXPECT_EQ(os_file::CreateExclusive("taken.new"), -1);
+  EXPECT_EQ(os_file::CreateExclusive("folder.new"), -1);
+  EXPECT_EQ(ReadRaw("taken.new"), "old");
+  const int fd = os_file::CreateExclusive("fresh.new");
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(os_file::Write(fd, "abc", 3), 3);
+  EXPECT_TRUE(os_file::Sync(fd));
+  os_file::Close(fd);
+  EXPECT_EQ(ReadRaw("fresh.new"), "abc");
+}
+
+TEST_F(OsFileWindowsTest, ReplacementGoesOverAFileOpenForReading) {
+  // On Linux a rename over an open file is ordinary; on Windows it needs the reader to share
+  // deletion, which the game's own opens do.
+  WriteRaw("Highscore.dat", "old");
+  const int reader = os_file::Open("Highscore.dat", os_file::OpenMode::kReadExisting);
+  ASSERT_GE(reader, 0);
+  WriteRaw("Highscore.dat.new", "stale leftover");
+  ASSERT_NE(WriteReplacementFile("Highscore.dat", "new"), 0);
+  EXPECT_NE(CommitReplacementFile("Highscore.dat"), 0);
+  os_file::Close(reader);
+  EXPECT_EQ(ReadRaw("Highscore.dat"), "new");
+  EXPECT_FALSE(fs::exists("Highscore.dat.new"));
+}
+
+TEST_F(OsFileWindowsTest, SeekSizeAndTruncate) {
+  const int fd = os_file::Open("f.dat", os_file::OpenMode::kCreate);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(os_file::Write(fd, "0123456789", 10), 10);
+  EXPECT_EQ(os_file::Size(fd), 10);
+  EXPECT_EQ(os_file::Seek(fd, 4, 0), 4);
+  EXPECT_TRUE(os_file::Truncate(fd, 6));
+  EXPECT_EQ(os_file::Seek(fd, 0, 1), 4);   // the position stays, as with ftruncate
+  EXPECT_EQ(os_file::Size(fd), 6);
+  EXPECT_EQ(os_file::Seek(fd, -2, 2), 4);
+  char bytes[8] = {};
+  EXPECT_EQ(os_file::Read(fd, bytes, 8), 2);
+  EXPECT_EQ(std::string(bytes, 2), "45");
+  os_file::Close(fd);
+  EXPECT_EQ(os_file::Open("f.dat", os_file::OpenMode::kWriteExisting) >= 0, true);
+  EXPECT_EQ(FileSizeByName("f.dat"), 0);   // emptied by opening for writing
+  EXPECT_EQ(os_file::Open("missing.dat", os_file::OpenMode::kReadExisting), -1);
+}
+
+TEST_F(OsFileWindowsTest, FoldersTheSystemNames) {
+  const std::string exe = os_file::native::ExecutableFolder();
+  ASSERT_FALSE(exe.empty());
+  EXPECT_EQ(exe.find('\\'), std::string::npos) << exe;
+  EXPECT_TRUE(fs::exists(fs::u8path(exe) / "test_base.exe")) << exe;
+  const std::string player = os_file::native::PlayerFolder();
+  ASSERT_GE(player.size(), 7u);
+  EXPECT_EQ(player.substr(player.size() - 7), "/Varnex");
+  EXPECT_TRUE(fs::is_directory(fs::u8path(player.substr(0, player.size() - 7)))) << player;
+  EXPECT_TRUE(os_file::native::IsAbsolute(player));
+  EXPECT_TRUE(os_file::native::IsWritableFolder(folder_.generic_string()));
+  EXPECT_FALSE(os_file::native::IsWritableFolder((folder_ / "missing").generic_string()));
+  // The probe leaves nothing behind.
+  EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+TEST_F(OsFileWindowsTest, InstalledCopySeedsAPlayerFolderGivenByTheSystem) {
+  fs::create_directories("install/Varnex Data");
+  WriteRaw("install/Varnex Data/Optionen.ini", "[Sound]\r\nMusik=40\r\n");
+  const std::string user = (folder_ / "AppData/Local/Varnex").generic_string();
+  fs::create_directories(folder_ / "AppData/Local");
+  const game_folder::Layout layout = game_folder::DecideLayout(
+      (folder_ / "Program Files/Varnex").generic_string(), (folder_ / "install").generic_string(), user);
+  ASSERT_TRUE(layout.installed);
+  ASSERT_TRUE(game_folder::Use(layout));
+  EXPECT_EQ(ReadRaw(user + "/Optionen.ini"), "[Sound]\r\nMusik=40\r\n");
+  EXPECT_TRUE(ReplaceWholeFile("Varnex Data\\Highscore.dat", "scores"));
+  EXPECT_EQ(ReadRaw(user + "/Highscore.dat"), "scores");
+  game_folder::Reset();
+}
+
+}  // namespace
