@@ -117,7 +117,7 @@ function(varnex_windows_programs)
 endfunction()
 
 # The zip: build-windows/Varnex-<version>-win64.zip holds one folder, Varnex, with the program,
-# its data, fonts and the licence texts of the libraries built into it.
+# its data, fonts, a README.txt for the player and the licence texts of the libraries built into it.
 function(varnex_windows_zip)
   set(zip_name "Varnex-${PROJECT_VERSION}-win64")
   set(tree "${PROJECT_BINARY_DIR}/zip")
@@ -127,6 +127,7 @@ function(varnex_windows_zip)
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:varnex> "${tree}/Varnex/"
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/data/Varnex Data" "${tree}/Varnex/Varnex Data"
     COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/data/VarnexIcon.png" "${tree}/Varnex/"
+    COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/dist/windows/README.txt" "${tree}/Varnex/"
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${fonts_dir}" "${tree}/Varnex/fonts"
     COMMAND ${CMAKE_COMMAND} -E copy_directory "${VARNEX_WINDOWS_PREFIX}/licenses" "${tree}/Varnex/licenses"
     COMMAND ${CMAKE_COMMAND} -E copy "/usr/share/doc/fonts-liberation2/copyright" "${tree}/Varnex/licenses/Liberation-fonts.txt"

@@ -33,6 +33,10 @@ set(VARNEX_LINUX_ONLY_TESTS
   crash_safety_test.cpp
   # links, pipes, devices and read-only mounts as the data folder
   hostile_files_test.cpp
+  # fork and SIGTERM ending two copies of the game together
+  two_copies_test.cpp
+  # tmpfs mounts for a nearly full disk, links planted in the replay folder
+  replay_folder_test.cpp
   # the long in-process soak (Linux keeps it; it tests no file or system call of its own)
   soak_test.cpp)
 set(VARNEX_LINUX_ONLY_EXTRAS

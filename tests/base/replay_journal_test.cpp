@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "base/replay_journal.h"
 #include "support/temp_folder.h"

@@ -26,6 +26,9 @@ if [[ "${1:-}" != "--inside" ]]; then
   unzip -q "$zip" -d "$work/fresh" || exit 1
   unzip -q "$zip" -d "$work/ramp" || exit 1
   [[ -f "$work/fresh/Varnex/Varnex.exe" ]] || { echo "FAIL: the zip has no Varnex/Varnex.exe"; exit 1; }
+  for part in "Varnex Data/Optionen.ini" README.txt fonts/fonts.list licenses/SDL2.txt licenses/cairo.txt; do
+    [[ -s "$work/fresh/Varnex/$part" ]] || { echo "FAIL: the zip has no Varnex/$part"; exit 1; }
+  done
   # The picture check's copy: backdrops of one horizontal ramp, so scrolling and the random
   # choice of backdrop do not matter and a shift or a wrong scale does.
   "$check" --backdrop "$work/ramp.png" || exit 1
@@ -70,6 +73,13 @@ wait_end() {
   code=$?
 }
 
+# The game's window looked up again right before it is closed: the one found at the start may
+# have been the splash's, gone by then.
+current_window() {
+  window=$(timeout 20 xdotool search --onlyvisible --name '^Varnex$' 2>/dev/null | tail -n1)
+  [[ -n "$window" ]] || fail "no window titled Varnex to close: $1"
+}
+
 press() {
   xdotool keydown "$1"
   sleep 0.15
@@ -90,6 +100,7 @@ done
 cat "$work/check.log"
 [[ $ok -eq 1 ]] || fail "the menu's picture differs from varnex-sim.exe's frame"
 echo "PASS: the menu as varnex-sim.exe draws it"
+current_window "Alt+F4"
 xdotool windowactivate --sync "$window" 2>/dev/null
 xdotool key --window "$window" alt+F4
 wait_end "Alt+F4 in the menu"
@@ -124,6 +135,7 @@ click_play
 sleep 4
 [[ ! -e "$data/Save.dat" ]] || fail "the saved game was not resumed (Save.dat still there)"
 echo "PASS: the second start resumed the saved game"
+current_window "close in play"
 wmctrl -i -c "$window"
 wait_end "a close request in play"
 [[ $code -eq 0 ]] || fail "close in play: exit code $code"
