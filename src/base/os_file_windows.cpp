@@ -60,6 +60,11 @@ std::string Latin1ToUtf8(std::string_view latin1) {
   return utf8;
 }
 
+bool IsUtf8(std::string_view bytes) {
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0) > 0 ||
+         bytes.empty();
+}
+
 // A folder entry's name as the game names files: Latin-1; false for a name outside it (no
 // file of the game's).
 bool WideToLatin1(const wchar_t* wide, std::string* latin1) {
@@ -98,7 +103,11 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 namespace os_file {
 
 std::string NativePath(std::string_view name) {
-  std::string path = Latin1ToUtf8(name.substr(0, name.find('\0')));
+  name = name.substr(0, name.find('\0'));
+  // A whole path in UTF-8 is one built from a folder the system named (the player's folder
+  // under C:\Users\<name>, the install's): kept as it is. The game's own names are Latin-1.
+  const bool systemPath = os_file::native::IsAbsolute(std::string(name)) && IsUtf8(name);
+  std::string path = systemPath ? std::string(name) : Latin1ToUtf8(name);
   for (char& c : path) {
     if (c == '\\') c = '/';
   }

@@ -10,6 +10,7 @@
 #include "base/file_system.h"
 #include "base/game_folder.h"
 #include "base/os_file.h"
+#include "base/settings_seed.h"
 #include "base/whole_file.h"
 #include "support/temp_folder.h"
 
@@ -110,16 +111,64 @@ TEST_F(OsFileWindowsTest, FoldersTheSystemNames) {
 TEST_F(OsFileWindowsTest, InstalledCopySeedsAPlayerFolderGivenByTheSystem) {
   fs::create_directories("install/Varnex Data");
   WriteRaw("install/Varnex Data/Optionen.ini", "[Sound]\r\nMusik=40\r\n");
-  const std::string user = (folder_ / "AppData/Local/Varnex").generic_string();
-  fs::create_directories(folder_ / "AppData/Local");
-  const game_folder::Layout layout = game_folder::DecideLayout(
-      (folder_ / "Program Files/Varnex").generic_string(), (folder_ / "install").generic_string(), user);
+  // A player whose account name is outside ASCII: the system's folders reach the game in UTF-8.
+  const std::u8string here = folder_.generic_u8string();
+  const std::string base(here.begin(), here.end());
+  const std::string user = base + "/J\xC3\xB6rg/AppData/Local/Varnex";
+  fs::create_directories(fs::u8path(base + "/J\xC3\xB6rg/AppData/Local"));
+  const game_folder::Layout layout =
+      game_folder::DecideLayout(base + "/Program Files/Varnex", base + "/install", user);
   ASSERT_TRUE(layout.installed);
   ASSERT_TRUE(game_folder::Use(layout));
-  EXPECT_EQ(ReadRaw(user + "/Optionen.ini"), "[Sound]\r\nMusik=40\r\n");
+  ASSERT_TRUE(SeedDefaultSettings(layout));
+  EXPECT_EQ(test_support::ReadBytes(fs::u8path(user + "/Optionen.ini")), "[Sound]\r\nMusik=40\r\n");
   EXPECT_TRUE(ReplaceWholeFile("Varnex Data\\Highscore.dat", "scores"));
-  EXPECT_EQ(ReadRaw(user + "/Highscore.dat"), "scores");
+  EXPECT_EQ(test_support::ReadBytes(fs::u8path(user + "/Highscore.dat")), "scores");
   game_folder::Reset();
+}
+
+TEST_F(OsFileWindowsTest, TwoCopiesCallsTheSystemAnswers) {
+  // The folder lock: one holder at a time, across handles as across processes; the lock file
+  // stays readable (Windows' byte-range locks bar reads of the bytes they cover).
+  const int first = os_file::OpenLockFile(".varnex-lock");
+  const int second = os_file::OpenLockFile(".varnex-lock");
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  EXPECT_TRUE(os_file::WaitForLock(first, 0));
+  EXPECT_FALSE(os_file::WaitForLock(second, 20));
+  EXPECT_FALSE(os_file::TryLock(second));
+  EXPECT_EQ(ReadRaw(".varnex-lock"), "");
+  os_file::Close(first);
+  EXPECT_TRUE(os_file::TryLock(second));
+  os_file::Close(second);
+  // A folder under the lock's name is no lock file.
+  fs::create_directory("folder-lock");
+  EXPECT_EQ(os_file::OpenLockFile("folder-lock"), -1);
+
+  WriteRaw("a.dat", "bytes");
+  ASSERT_TRUE(os_file::Link("a.dat", "a.dat.old"));
+  EXPECT_EQ(ReadRaw("a.dat.old"), "bytes");
+  EXPECT_FALSE(os_file::Link("a.dat", "a.dat.old")) << "a link never replaces a name";
+  EXPECT_TRUE(os_file::NameTaken("a.dat.old"));
+  EXPECT_TRUE(os_file::NameTaken("folder-lock"));
+  EXPECT_FALSE(os_file::NameTaken("missing.dat"));
+
+  EXPECT_EQ(os_file::ProcessId(), static_cast<int64_t>(GetCurrentProcessId()));
+  EXPECT_TRUE(os_file::ProcessRuns(os_file::ProcessId()));
+  for (int64_t none : {int64_t{0}, int64_t{-5}, int64_t{1} << 40}) EXPECT_FALSE(os_file::ProcessRuns(none)) << none;
+  // A process that has ended: its number no longer runs (while its handle keeps it unused).
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION child{};
+  std::wstring command = L"cmd.exe /c exit 3";
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                             &start, &child));
+  WaitForSingleObject(child.hProcess, 30000);
+  EXPECT_FALSE(os_file::ProcessRuns(static_cast<int64_t>(child.dwProcessId)));
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+
+  EXPECT_GT(os_file::FreeBytesBeside("a.dat"), 0);
 }
 
 }  // namespace
