@@ -33,6 +33,8 @@ set(VARNEX_LINUX_ONLY_TESTS
   crash_safety_test.cpp
   # links, pipes, devices and read-only mounts as the data folder
   hostile_files_test.cpp
+  # a kill before every system call of the first start's settings copy (ptrace)
+  first_start_test.cpp
   # fork and SIGTERM ending two copies of the game together
   two_copies_test.cpp
   # tmpfs mounts for a nearly full disk, links planted in the replay folder

@@ -131,15 +131,19 @@ TEST_F(ReplayJournal, AHugeJournalIsJoinedWithinTheBoundOfOneRecord) {
     uint64_t kept;
   };
   for (const Case& c : {Case{64 * kRecord, 48 * kRecord}, Case{16 * kRecord + 5, 16 * kRecord}}) {
+#if !defined(_WIN32)   // the peak memory from getrusage: Linux only
     struct rusage before {};
     getrusage(RUSAGE_SELF, &before);
+#endif
     const replay::JoinResult joined = replay::JoinJournal("huge.journal", "huge.vxr", c.bound);
-    struct rusage after {};
-    getrusage(RUSAGE_SELF, &after);
     EXPECT_EQ(joined.status, replay::SpaceStatus::kOk);
     EXPECT_EQ(joined.bytes, c.kept);
     EXPECT_EQ(fs::file_size("huge.vxr"), c.kept);
+#if !defined(_WIN32)
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 8 * 1024) << "kB of peak memory for the join";
+#endif
   }
 }
 
