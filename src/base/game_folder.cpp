@@ -2,7 +2,8 @@
 
 #include <optional>
 
-#include "base/os_file.h"
+#include "base/system_folders.h"
+#include "base/xdg_folder.h"
 
 namespace game_folder {
 namespace {
@@ -22,22 +23,18 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 // Creates the folder and its missing parents, private to the user as the XDG rule asks.
 bool MakeFolders(const std::string& path) {
-  if (path.empty() || os_file::native::IsFolder(path)) return !path.empty();
+  if (path.empty() || system_folders::IsFolder(path)) return !path.empty();
   const size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) return false;
-  return os_file::native::MakePrivateFolder(path);
+  return system_folders::MakePrivateFolder(path);
 }
 
 }  // namespace
 
-std::string ExecutableFolder() { return os_file::native::ExecutableFolder(); }
+std::string ExecutableFolder() { return system_folders::ExecutableFolder(); }
 
 std::string UserFolder(const char* xdgDataHome, const char* home) {
-  // A relative XDG_DATA_HOME is to be ignored, as the XDG rule says.
-  if (xdgDataHome != nullptr && xdgDataHome[0] == '/') return Join(xdgDataHome, "varnex");
-  std::string homeDir = home != nullptr && home[0] == '/' ? home : "";
-  if (homeDir.empty()) homeDir = os_file::native::AccountHome();
-  return homeDir.empty() ? "" : Join(homeDir, ".local/share/varnex");
+  return XdgPlayerFolder(xdgDataHome, home, system_folders::AccountHome());
 }
 
 Layout DecideLayout(const std::string& gameDir, const std::string& installDir,
@@ -45,10 +42,10 @@ Layout DecideLayout(const std::string& gameDir, const std::string& installDir,
   Layout layout;
   layout.gameDir = gameDir;
   const std::string beside = Join(gameDir.empty() ? "." : gameDir, kDataFolder);
-  const bool portable = os_file::native::IsWritableFolder(beside);
+  const bool portable = system_folders::IsWritableFolder(beside);
   // Departure: an installed copy (no writable data folder beside it) keeps the player's files
   // in the user's XDG folder; a read-only install and several players on one machine need it.
-  if (!portable && !installDir.empty() && os_file::native::IsFolder(Join(installDir, kDataFolder))) {
+  if (!portable && !installDir.empty() && system_folders::IsFolder(Join(installDir, kDataFolder))) {
     layout.installDir = installDir;
     layout.userDir = userDir;
     layout.installed = true;
@@ -56,10 +53,10 @@ Layout DecideLayout(const std::string& gameDir, const std::string& installDir,
   return layout;
 }
 
-std::string PlayerFolderName() { return os_file::native::PlayerFolderName(); }
+std::string PlayerFolderName() { return system_folders::PlayerFolderName(); }
 
 Layout DecideLayoutFromEnvironment(const std::string& gameDir, const std::string& installDir) {
-  return DecideLayout(gameDir, installDir, os_file::native::PlayerFolder());
+  return DecideLayout(gameDir, installDir, system_folders::PlayerFolder());
 }
 
 bool Use(const Layout& layout) {
@@ -69,7 +66,7 @@ bool Use(const Layout& layout) {
 }
 
 std::string Locate(const Layout& layout, const std::string& name) {
-  if (name.empty() || os_file::native::IsAbsolute(name)) return name;
+  if (name.empty() || system_folders::IsAbsolute(name)) return name;
   if (!layout.installed) return Join(layout.gameDir, name);
   const std::string prefix = std::string(kDataFolder) + "/";
   if (name == kDataFolder) return layout.userDir;
@@ -80,9 +77,9 @@ std::string Locate(const Layout& layout, const std::string& name) {
   // Without a home there is no place for the player's files: their names reach nothing.
   const std::string mine =
       layout.userDir.empty() ? std::string() : Join(layout.userDir, name.substr(prefix.size()));
-  if (!mine.empty() && os_file::native::Exists(mine)) return mine;
+  if (!mine.empty() && system_folders::Exists(mine)) return mine;
   const std::string shipped = Join(layout.installDir, name);
-  return os_file::native::Exists(shipped) ? shipped : mine;
+  return system_folders::Exists(shipped) ? shipped : mine;
 }
 
 std::string Locate(const std::string& name) {

@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -276,84 +275,3 @@ std::string LinkedFile(std::string_view name) {
 }
 
 }  // namespace os_file
-
-namespace os_file::native {
-
-bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
-
-bool Exists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool IsWritableFolder(const std::string& path) { return IsFolder(path) && ::access(path.c_str(), W_OK) == 0; }
-
-bool MakePrivateFolder(const std::string& path) {
-  return ::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(path));
-}
-
-bool CopyNewFile(const std::string& source, const std::string& target) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (out < 0) {
-    ::close(in);
-    return errno == EEXIST;
-  }
-  char block[4096];
-  bool ok = true;
-  for (;;) {
-    const ssize_t got = ::read(in, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(out, block + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        ok = false;
-        break;
-      }
-      done += put;
-    }
-    if (!ok) break;
-  }
-  ok = ::fsync(out) == 0 && ok;
-  ok = ::close(out) == 0 && ok;
-  ::close(in);
-  if (!ok) ::unlink(target.c_str());
-  return ok;
-}
-
-std::string ExecutableFolder() {
-  std::vector<char> buffer(PATH_MAX);
-  for (;;) {
-    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return "";
-    if (static_cast<size_t>(length) < buffer.size()) {
-      const std::string path(buffer.data(), static_cast<size_t>(length));
-      const size_t slash = path.find_last_of('/');
-      if (slash == std::string::npos) return "";
-      return slash == 0 ? "/" : path.substr(0, slash);
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-std::string AccountHome() {
-  const passwd* entry = ::getpwuid(::getuid());
-  return entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/' ? entry->pw_dir : "";
-}
-
-std::string PlayerFolderName() { return "$XDG_DATA_HOME/varnex (~/.local/share/varnex)"; }
-
-std::string PlayerFolder() { return game_folder::UserFolder(::getenv("XDG_DATA_HOME"), ::getenv("HOME")); }
-
-}  // namespace os_file::native

@@ -93,26 +93,3 @@ int64_t FreeBytesBeside(std::string_view name);
 bool TryLock(int fd);
 
 }  // namespace os_file
-
-// The same calls for the system's own paths (already placed, as game_folder builds them).
-namespace os_file::native {
-
-bool IsAbsolute(const std::string& path);
-bool Exists(const std::string& path);   // anything under the name, a dangling link too
-bool IsFolder(const std::string& path);
-// A folder this process may create files in.
-bool IsWritableFolder(const std::string& path);
-// Creates one folder level, private to the user; true when it is a folder afterwards.
-bool MakePrivateFolder(const std::string& path);
-// Copies source to a target that must not exist yet, flushed to the disk; a half-written copy
-// is removed. true also when the target already existed (someone else seeded it).
-bool CopyNewFile(const std::string& source, const std::string& target);
-// The folder that holds the running executable, links resolved; "" when unknown.
-std::string ExecutableFolder();
-// Where an installed copy keeps the player's files; "" when the system names no such place.
-std::string PlayerFolder();
-std::string PlayerFolderName();   // game_folder::PlayerFolderName
-// The home folder the user account names (when the environment names none); "" if unknown.
-std::string AccountHome();
-
-}  // namespace os_file::native

@@ -16,34 +16,13 @@
 #include <string>
 
 #include "base/game_folder.h"
+#include "base/system_folders.h"
+#include "base/wide_names_windows.h"
 
 namespace {
 
-std::wstring Wide(const std::string& utf8) {
-  std::wstring wide;
-  if (utf8.empty()) return wide;
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  if (length <= 0) return wide;
-  wide.resize(static_cast<size_t>(length));
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  return wide;
-}
-
-std::string Utf8(const wchar_t* wide, size_t size) {
-  std::string utf8;
-  if (size == 0) return utf8;
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return utf8;
-  utf8.resize(static_cast<size_t>(length));
-  WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), utf8.data(), length, nullptr, nullptr);
-  for (char& c : utf8) {
-    if (c == '\\') c = '/';
-  }
-  return utf8;
-}
+using wide_names::Utf8;
+using wide_names::Wide;
 
 std::string Latin1ToUtf8(std::string_view latin1) {
   std::string utf8;
@@ -106,7 +85,7 @@ std::string NativePath(std::string_view name) {
   name = name.substr(0, name.find('\0'));
   // A whole path in UTF-8 is one built from a folder the system named (the player's folder
   // under C:\Users\<name>, the install's): kept as it is. The game's own names are Latin-1.
-  const bool systemPath = os_file::native::IsAbsolute(std::string(name)) && IsUtf8(name);
+  const bool systemPath = system_folders::IsAbsolute(std::string(name)) && IsUtf8(name);
   std::string path = systemPath ? std::string(name) : Latin1ToUtf8(name);
   for (char& c : path) {
     if (c == '\\') c = '/';
@@ -387,77 +366,3 @@ int64_t FreeBytesBeside(std::string_view name) {
 }
 
 }  // namespace os_file
-
-namespace os_file::native {
-
-bool IsAbsolute(const std::string& path) {
-  if (path.empty()) return false;
-  if (path[0] == '/' || path[0] == '\\') return true;   // \\server\share and the root of a drive
-  return path.size() >= 3 && path[1] == ':' && (path[2] == '/' || path[2] == '\\');
-}
-
-bool Exists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool IsFolder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool IsWritableFolder(const std::string& path) {
-  if (!IsFolder(path)) return false;
-  // Access rights on Windows are lists a program cannot judge by looking: a file created and
-  // removed at once answers for certain (Program Files refuses it to a player's account).
-  const std::string probe = path + "/.varnex-write-check-" + std::to_string(GetCurrentProcessId());
-  const HANDLE handle = CreateFileW(Wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(handle);
-  return true;
-}
-
-bool MakePrivateFolder(const std::string& path) {
-  // The new folder inherits its parent's access list: under %LOCALAPPDATA% that is the user's own.
-  return CreateDirectoryW(Wide(path).c_str(), nullptr) != 0 || IsFolder(path);
-}
-
-bool CopyNewFile(const std::string& source, const std::string& target) {
-  const std::wstring to = Wide(target);
-  if (!CopyFileW(Wide(source).c_str(), to.c_str(), TRUE)) return GetLastError() == ERROR_FILE_EXISTS;
-  const HANDLE handle = CreateFileW(to.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  const bool flushed = handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
-  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  if (!flushed) DeleteFileW(to.c_str());
-  return flushed;
-}
-
-std::string ExecutableFolder() {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return "";
-    if (length < buffer.size()) {
-      const std::string path = Utf8(buffer.data(), length);
-      const size_t slash = path.find_last_of('/');
-      return slash == std::string::npos ? "" : path.substr(0, slash);
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-std::string PlayerFolder() {
-  // Departure: an installed copy keeps the player's files in %LOCALAPPDATA%\Varnex.
-  PWSTR folder = nullptr;
-  std::string path;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &folder)) && folder != nullptr) {
-    path = Utf8(folder, wcslen(folder));
-  }
-  CoTaskMemFree(folder);
-  return path.empty() ? "" : path + "/Varnex";
-}
-
-std::string PlayerFolderName() { return "%LOCALAPPDATA%\\Varnex"; }
-
-std::string AccountHome() { return ""; }
-
-}  // namespace os_file::native

@@ -20,6 +20,8 @@ extern "C" void OnQuitSignal(int signal) {
   std::signal(signal, OnQuitSignal);
 }
 
+// Departure: a console's Ctrl+C, Ctrl+Break and close are quit requests, as SIGINT, SIGTERM and
+// SIGHUP are on Linux.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   platform_common::RequestQuit();
   switch (event) {

@@ -11,6 +11,7 @@
 #include "base/game_folder.h"
 #include "base/os_file.h"
 #include "base/settings_seed.h"
+#include "base/system_folders.h"
 #include "base/whole_file.h"
 #include "support/temp_folder.h"
 
@@ -93,17 +94,17 @@ TEST_F(OsFileWindowsTest, SeekSizeAndTruncate) {
 }
 
 TEST_F(OsFileWindowsTest, FoldersTheSystemNames) {
-  const std::string exe = os_file::native::ExecutableFolder();
+  const std::string exe = system_folders::ExecutableFolder();
   ASSERT_FALSE(exe.empty());
   EXPECT_EQ(exe.find('\\'), std::string::npos) << exe;
   EXPECT_TRUE(fs::exists(fs::u8path(exe) / "test_base.exe")) << exe;
-  const std::string player = os_file::native::PlayerFolder();
+  const std::string player = system_folders::PlayerFolder();
   ASSERT_GE(player.size(), 7u);
   EXPECT_EQ(player.substr(player.size() - 7), "/Varnex");
   EXPECT_TRUE(fs::is_directory(fs::u8path(player.substr(0, player.size() - 7)))) << player;
-  EXPECT_TRUE(os_file::native::IsAbsolute(player));
-  EXPECT_TRUE(os_file::native::IsWritableFolder(folder_.generic_string()));
-  EXPECT_FALSE(os_file::native::IsWritableFolder((folder_ / "missing").generic_string()));
+  EXPECT_TRUE(system_folders::IsAbsolute(player));
+  EXPECT_TRUE(system_folders::IsWritableFolder(folder_.generic_string()));
+  EXPECT_FALSE(system_folders::IsWritableFolder((folder_ / "missing").generic_string()));
   // The probe leaves nothing behind.
   EXPECT_TRUE(fs::is_empty(folder_));
 }

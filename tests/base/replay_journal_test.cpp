@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
 
 #include "base/replay_journal.h"
 #include "support/temp_folder.h"

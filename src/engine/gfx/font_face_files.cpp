@@ -37,6 +37,8 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// Departure: the Windows game, like the page, draws with the faces shipped beside it (Liberation
+// Sans for Arial) listed in this file, never with the system's fonts.
 const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = [] {
     std::vector<Entry> list;

@@ -26,6 +26,7 @@ WNDPROC& SdlWindowProc() {
 
 LRESULT CALLBACK OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    // Departure: a log-off or shut-down is a quit request; play saves quietly first.
     case WM_QUERYENDSESSION:
       platform_common::RequestQuit();
       return TRUE;
