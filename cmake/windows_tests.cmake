@@ -43,4 +43,5 @@ set(VARNEX_LINUX_ONLY_TESTS
   soak_test.cpp)
 set(VARNEX_LINUX_ONLY_EXTRAS
   art/extra.cmake     # the art checks (Python on the building machine)
-  dist/extra.cmake)   # make install and the Debian package
+  dist/extra.cmake     # make install and the Debian package
+  e2e/window/extra.cmake)   # the Linux game's window under Xvfb (tests/e2e/windows/ has Wine's)
