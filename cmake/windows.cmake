@@ -98,7 +98,8 @@ add_custom_command(
   COMMAND ${VARNEX_HOST_PYTHON} -c "import sys; from PIL import Image; Image.open(sys.argv[1]).convert('RGBA').save(sys.argv[2], sizes=[(16, 16), (24, 24), (32, 32), (48, 48), (64, 64), (128, 128)])"
           ${PROJECT_SOURCE_DIR}/data/VarnexIcon.png ${VARNEX_ICO}
   DEPENDS ${PROJECT_SOURCE_DIR}/data/VarnexIcon.png
-  COMMENT "Making the program's icon")
+  COMMENT "Making the program's icon"
+  VERBATIM)
 set(VARNEX_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
 configure_file(${PROJECT_SOURCE_DIR}/dist/windows/varnex.rc.in ${PROJECT_BINARY_DIR}/windows/varnex.rc @ONLY)
 set_source_files_properties(${PROJECT_BINARY_DIR}/windows/varnex.rc PROPERTIES OBJECT_DEPENDS ${VARNEX_ICO})
