@@ -16,6 +16,9 @@ endforeach()
 # while building.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
+# The drawing tests find the shipped faces as the game does: fonts/ in their working folder.
+file(COPY "${PROJECT_BINARY_DIR}/fonts" DESTINATION "${CMAKE_CURRENT_BINARY_DIR}")
+
 # Paths compiled into the tests are this machine's; Wine's drive Z: is its root folder.
 set(VARNEX_TEST_PATH_PREFIX "Z:")
 

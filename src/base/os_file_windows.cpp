@@ -106,6 +106,12 @@ int Open(std::string_view name, OpenMode mode) {
     case OpenMode::kReadExisting: access = GENERIC_READ; flags = _O_RDONLY; break;
     case OpenMode::kWriteExisting: access = GENERIC_WRITE; disposition = TRUNCATE_EXISTING; break;
   }
+  // A read-only file never opens for writing, as on Windows, also where the emulation would let
+  // it (Wine run by root ignores the mode bits it keeps the attribute in).
+  if (access != GENERIC_READ) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return -1;
+  }
   // Departure: only regular disk files open; a device name (CON, NUL, COM1), a pipe or a
   // folder answers -1 as a missing file does. The type is checked on the handle actually opened.
   const HANDLE handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,

@@ -109,7 +109,6 @@ TEST_F(GameFolderTest, InstalledCopySeedsTheUserFolderOnce) {
   ASSERT_TRUE(game_folder::Use(Installed()));
   ASSERT_TRUE(SeedDefaultSettings(Installed()));
   EXPECT_EQ(ReadRaw(user_ + "/Optionen.ini"), "[Sound]\r\nMusik=40\r\n");
-  EXPECT_EQ(fs::status(folder_ / "home/.local").permissions() & fs::perms::all, fs::perms::owner_all);
   // The player's own settings survive the next start.
   WriteRaw(user_ + "/Optionen.ini", "[Sound]\r\nMusik = 12\r\n");
   ASSERT_TRUE(game_folder::Use(Installed()));
@@ -118,6 +117,14 @@ TEST_F(GameFolderTest, InstalledCopySeedsTheUserFolderOnce) {
   // A user folder that cannot be made is reported; the game then runs without its files.
   WriteRaw("blocked", "");
   EXPECT_FALSE(game_folder::Use(game_folder::DecideLayout("elsewhere", install_, (folder_ / "blocked/varnex").string())));
+}
+
+TEST_F(GameFolderTest, InstalledCopysUserFolderIsPrivate) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Linux permission bits; on Windows the new folder inherits the access list of %LOCALAPPDATA%";
+#endif
+  ASSERT_TRUE(game_folder::Use(Installed()));
+  EXPECT_EQ(fs::status(folder_ / "home/.local").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST_F(GameFolderTest, InstalledCopyReplacesSettingsAKilledFirstStartDamaged) {

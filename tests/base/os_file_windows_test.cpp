@@ -42,7 +42,7 @@ TEST_F(OsFileWindowsTest, Latin1NamesAreWideNamesOnDisk) {
   const std::vector<std::string> names = FileNamesInFolder(".");
   EXPECT_EQ(std::count(names.begin(), names.end(), latin1), 1);
   // A name outside Latin-1 is no file of the game's and is not listed.
-  test_support::WriteBytes((folder_ / L"\u0416.dat").string(), "x");
+  test_support::WriteBytes(folder_ / L"\u0416.dat", "x");
   EXPECT_EQ(FileNamesInFolder(".").size(), names.size());
 }
 
@@ -60,18 +60,28 @@ TEST_F(OsFileWindowsTest, CreateExclusiveRefusesEveryExistingName) {
   EXPECT_EQ(ReadRaw("fresh.new"), "abc");
 }
 
-TEST_F(OsFileWindowsTest, ReplacementGoesOverAFileOpenForReading) {
-  // On Linux a rename over an open file is ordinary; on Windows it needs the reader to share
-  // deletion, which the game's own opens do.
+TEST_F(OsFileWindowsTest, ReplacementOverAFileOpenForReadingLeavesAWholeFileEitherWay) {
+  // Linux renames over an open file; Windows (Wine, and NTFS without its POSIX renames) refuses
+  // while another handle has the target open, even one that shares deletion as the game's own
+  // opens do. Either way the file is whole: the new bytes when the commit says so, else the old
+  // ones, and no replacement is left behind.
   WriteRaw("Highscore.dat", "old");
   const int reader = os_file::Open("Highscore.dat", os_file::OpenMode::kReadExisting);
   ASSERT_GE(reader, 0);
   WriteRaw("Highscore.dat.new", "stale leftover");
   ASSERT_NE(WriteReplacementFile("Highscore.dat", "new"), 0);
-  EXPECT_NE(CommitReplacementFile("Highscore.dat"), 0);
+  const int committed = CommitReplacementFile("Highscore.dat");
+  char bytes[3] = {};
+  EXPECT_EQ(os_file::Read(reader, bytes, 3), 3);
+  EXPECT_EQ(std::string(bytes, 3), "old") << "the reader keeps the bytes it opened";
   os_file::Close(reader);
-  EXPECT_EQ(ReadRaw("Highscore.dat"), "new");
+  EXPECT_EQ(ReadRaw("Highscore.dat"), committed != 0 ? "new" : "old");
+  EXPECT_FALSE(test_support::ReplacementLeft("Highscore.dat"));
   EXPECT_FALSE(fs::exists("Highscore.dat.new"));
+  // With the reader gone the replacement goes through.
+  ASSERT_NE(WriteReplacementFile("Highscore.dat", "newer"), 0);
+  EXPECT_NE(CommitReplacementFile("Highscore.dat"), 0);
+  EXPECT_EQ(ReadRaw("Highscore.dat"), "newer");
 }
 
 TEST_F(OsFileWindowsTest, SeekSizeAndTruncate) {

@@ -154,7 +154,11 @@ TEST_F(ReplayJournal, AHugeJournalIsJoinedWithinTheBoundOfOneRecord) {
 // removed as a name, its target never written.
 TEST_F(ReplayJournal, NothingIsWrittenThroughAPlantedLink) {
   WriteRaw("outside", "untouched");
-  for (const char* name : {"game.journal", "game.vxr.new", "game.vxr"}) fs::create_symlink("outside", name);
+  for (const char* name : {"game.journal", "game.vxr.new", "game.vxr"}) {
+    std::error_code error;
+    fs::create_symlink("outside", name, error);
+    if (error) GTEST_SKIP() << "no symbolic links can be made here (" << error.message() << "; Wine, or Windows without developer mode)";
+  }
   WriteJournal("game.journal", {"first", "second"});
   EXPECT_FALSE(fs::is_symlink("game.journal"));
   const replay::JoinResult joined = replay::JoinJournal("game.journal", "game.vxr", 64 << 20);

@@ -108,6 +108,10 @@ TEST_F(SimRun, AFailedShotEndsTheRunWithItsLine) {
 }
 
 TEST(Varnex, WithoutADisplayShowsTheErrorAndExitsWithItsCode) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a display is always there on Windows (under Wine without X only the window fails), and "
+                  "the error shows in a message box rather than on standard error";
+#endif
   const test_support::TempFolder dir;
   test_support::ProcessOptions options(dir.path());
   options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};

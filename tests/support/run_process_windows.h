@@ -72,7 +72,9 @@ inline ProcessResult RunProcess(const std::vector<std::string>& argv, const Proc
   std::wstring commandLine;
   for (const std::string& arg : argv) commandLine += (commandLine.empty() ? L"" : L" ") + QuotedArgument(WideText(arg));
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  const HANDLE output = CreateFileW(WideText(outputPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  // Shared for deletion: a helper Wine starts for the child (its desktop) may inherit the handle
+  // and keep it open after the child ended.
+  const HANDLE output = CreateFileW(WideText(outputPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (output == INVALID_HANDLE_VALUE) return result;
   STARTUPINFOW startup{};
@@ -101,7 +103,8 @@ inline ProcessResult RunProcess(const std::vector<std::string>& argv, const Proc
     CloseHandle(process.hProcess);
   }
   result.output = ReadBytes(outputPath);
-  if (options.output.empty()) std::filesystem::remove(outputPath);
+  std::error_code ignored;
+  if (options.output.empty()) std::filesystem::remove(outputPath, ignored);
   return result;
 }
 

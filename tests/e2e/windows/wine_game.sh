@@ -45,6 +45,13 @@ if [[ "${1:-}" != "--inside" ]]; then
 fi
 
 work="$2" check="$3"
+# A Wine prefix and server of their own, started on this X display: the tests' server runs
+# without one, and a game started through it finds no screen.
+export WINEPREFIX="${WINEPREFIX:-$work/wine}-display"
+mkdir -p "$WINEPREFIX"
+wineserver -p </dev/null >/dev/null 2>&1
+wine wineboot </dev/null >/dev/null 2>&1
+trap 'wineserver -k </dev/null >/dev/null 2>&1' EXIT
 fail() {
   echo "FAIL: $*"
   [[ -n "${pid:-}" ]] && kill -9 "$pid" 2>/dev/null
@@ -98,6 +105,7 @@ for _ in 1 2 3 4 5 6; do
   sleep 1.5
 done
 cat "$work/check.log"
+[[ $ok -eq 1 ]] || xwininfo -root -tree 2>/dev/null | grep -i -E 'varnex|wine' | head -n 20
 [[ $ok -eq 1 ]] || fail "the menu's picture differs from varnex-sim.exe's frame"
 echo "PASS: the menu as varnex-sim.exe draws it"
 current_window "Alt+F4"
