@@ -229,9 +229,18 @@ async function touch(client, type, points) {
                     {type, touchPoints: points.map(([x, y, id]) => ({x, y, id: id || 0, radiusX: 4, radiusY: 4}))});
 }
 
+// Waits for `count` more frames, or `ms` of the page's time where none are shown (the pause
+// presents nothing while it waits).
+async function waitFramesOrTime(page, count, ms) {
+  const target = (await frames(page)) + count;
+  await page.waitForFunction((t, until) => Module.varnexFrames >= t || performance.now() > until,
+                             {timeout: TIMEOUT, polling: 20}, target,
+                             await page.evaluate(wait => performance.now() + wait, ms));
+}
+
 async function tapAt(page, client, x, y) {
   await touch(client, 'touchStart', [[x, y]]);
-  await waitFrames(page, 3);
+  await waitFramesOrTime(page, 3, 250);
   await touch(client, 'touchEnd', []);
 }
 
@@ -582,7 +591,17 @@ async function main() {
            '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
   });
   const figures = {};
+  // VARNEX_WEB_TEST_ONLY=pad|phone|update runs that part alone (while working on it).
+  const only = process.env.VARNEX_WEB_TEST_ONLY;
   try {
+    if (only) {
+      if (only === 'pad') await playWithFakePad(browser, url);
+      else if (only === 'phone') await phoneRun(browser, server, url, figures);
+      else if (only === 'update') await updateRun(browser, server, url);
+      else throw new Error(`VARNEX_WEB_TEST_ONLY=${only}: pad, phone or update`);
+      log(`${only}: passed (the other parts did not run)`);
+      process.exit(0);
+    }
     const page = await browser.newPage();
     page.on('console', message => log(`page: ${message.text()}`));
     page.on('pageerror', error => log(`page error: ${error.message}`));
