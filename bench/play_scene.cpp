@@ -86,7 +86,7 @@ void StartPlayEngine() {
 
 // Refills the scene to its size; the frame itself destroys, replaces and moves things.
 void BuildPlayScene() {
-  GameState& game = Game();
+  GameState& game = MutableGame();
   EmptyGameplayLists();
   SetNewGameValues();
   game.HitPoints = 1 << 30;   // the ship survives every frame of the run

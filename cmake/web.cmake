@@ -84,10 +84,6 @@ function(varnex_web_page)
     -sASYNCIFY=1
     "SHELL:-s ASYNCIFY_IMPORTS=['web_wait_frame','web_message_box']"
     -sASYNCIFY_STACK_SIZE=131072
-    # Only functions with a direct path to a wait are instrumented. Nothing waits behind a
-    # function pointer (the blend variants, the decoders, the replay's callbacks), and counting
-    # every indirect call as a possible wait put the unwind checks into the drawing loops.
-    -sASYNCIFY_IGNORE_INDIRECT=1
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=67108864
     -sEXIT_RUNTIME=1

@@ -50,7 +50,7 @@ std::string SettingsBytes(const Settings& s) {
 bool RestoreSettings(std::string_view bytes) {
   int32_t v[7];
   if (bytes.size() < 28 || !ReadInt32s(bytes.substr(0, 28), 7, v)) return false;
-  Settings& s = GameSettings();
+  Settings s;
   s.MusicVolume = v[0];
   s.HitVolume = v[1];
   s.ShotVolume = v[2];
@@ -59,6 +59,7 @@ bool RestoreSettings(std::string_view bytes) {
   s.PanelHidden = v[5];
   s.MapCount = v[6];
   s.MusicFile = std::string(bytes.substr(28));
+  SetGameSettings(s);
   return true;
 }
 
@@ -71,7 +72,7 @@ std::string FrameInputBytes() {
 bool RestoreFrameInput(std::string_view bytes) {
   int32_t v[6];
   if (!ReadInt32s(bytes, 6, v)) return false;
-  FrameInputState& in = FrameInput();
+  FrameInputState& in = MutableFrameInput();
   in.PointerX = v[0];
   in.PointerY = v[1];
   in.LeftPressFrames = static_cast<int8_t>(v[2]);

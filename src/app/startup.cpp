@@ -52,7 +52,7 @@ void FatalError(const std::string& text, ExitCode code) {
 void ReleaseProgramMemory() {
   DestroyGameplayLists();
   ClearCatalogue();
-  Game() = GameState{};
+  MutableGame() = GameState{};
   SetBackdrop(BackdropState{});
   SetLastRound(RoundRecord{});
 }
@@ -110,7 +110,7 @@ void ShutDownEngine() {
 
 void PrepareGame() {
   AtProgramEnd(ShutDownAfterError);
-  Game() = GameState{};
+  MutableGame() = GameState{};
   SetBackdrop(BackdropState{});
   SetLastRound(RoundRecord{});
   // Memory, lists, texts, files and preferences need no initialisation on this platform.
@@ -150,7 +150,7 @@ void PrepareGame() {
   ShowMenuBackdropPictures();
   CreateGameplayAssets();
   CreateGameplayLists();
-  Game().MissileRecharge = 0;
+  MutableGame().MissileRecharge = 0;
   // Departure: without a second thread (the page) the music decodes on the game's thread when
   // it is started; the menu shows first and the music follows its first frame.
   if (platform::ThreadsAvailable()) StartBackgroundMusic();

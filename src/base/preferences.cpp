@@ -48,7 +48,10 @@ struct PreferencesState {
   bool Active() const { return file >= 0 || pendingFileName.has_value(); }
 };
 
-PreferencesState state;
+PreferencesState& State() {
+  static PreferencesState state;
+  return state;
+}
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -79,7 +82,7 @@ std::optional<std::string> Utf8ToLatin1Text(std::string_view text) {
 // Texts of the caller (Latin-1) in the file's encoding.
 std::string ToFileEncoding(std::string_view text) {
   text = CutAtZero(text);
-  return state.encoding == kEncodingUtf8 ? Latin1ToUtf8(text) : std::string(text);
+  return State().encoding == kEncodingUtf8 ? Latin1ToUtf8(text) : std::string(text);
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -207,15 +210,15 @@ std::optional<std::string> ReadWholeFile(int fd) {
 void ReadEntries(int fd) {
   std::optional<std::string> content = ReadWholeFile(fd);
   if (!content) {
-    state.writeBack = false;
+    State().writeBack = false;
     content.emplace();
   }
   std::string_view bytes = *content;
   if (bytes.size() > 2 && bytes.substr(0, 3) == kByteOrderMark) {
     bytes.remove_prefix(3);
-    state.encoding = kEncodingUtf8;
+    State().encoding = kEncodingUtf8;
   }
-  Parse(bytes, state.entries);
+  Parse(bytes, State().entries);
 }
 
 // The text's leading decimal integer as strtol reads it (white space, then a sign), 0 if there
@@ -235,10 +238,10 @@ int32_t LeadingInteger(std::string_view text) {
 
 // The first key line matching `key` in the current group's section.
 EntryList::iterator FindKey(std::string_view key) {
-  EntryList& entries = state.entries;
-  if (!state.Active() || state.pendingGroup) return entries.end();
+  EntryList& entries = State().entries;
+  if (!State().Active() || State().pendingGroup) return entries.end();
   std::string wanted = ToFileEncoding(key);
-  auto it = state.currentGroup != entries.end() ? std::next(state.currentGroup) : entries.begin();
+  auto it = State().currentGroup != entries.end() ? std::next(State().currentGroup) : entries.begin();
   for (; it != entries.end() && it->kind != EntryKind::kGroup; ++it) {
     if (it->kind == EntryKind::kKey && SameIgnoringCase(it->key, wanted)) return it;
   }
@@ -246,13 +249,13 @@ EntryList::iterator FindKey(std::string_view key) {
 }
 
 void WriteSetting(std::string_view key, std::string value) {
-  if (!state.Active()) return;
-  EntryList& entries = state.entries;
+  if (!State().Active()) return;
+  EntryList& entries = State().entries;
   try {
-    if (state.pendingGroup) {
-      entries.push_back({EntryKind::kGroup, {}, *state.pendingGroup});
-      state.currentGroup = std::prev(entries.end());
-      state.pendingGroup.reset();
+    if (State().pendingGroup) {
+      entries.push_back({EntryKind::kGroup, {}, *State().pendingGroup});
+      State().currentGroup = std::prev(entries.end());
+      State().pendingGroup.reset();
     }
     std::string fileKey = ToFileEncoding(key);
     auto found = FindKey(key);
@@ -262,12 +265,12 @@ void WriteSetting(std::string_view key, std::string value) {
     } else {
       // After the last entry of the section. Without a current group the walk starts at the
       // first entry whatever it is, so a file opening with a group header gets the key there.
-      auto at = state.currentGroup != entries.end() ? state.currentGroup : entries.begin();
+      auto at = State().currentGroup != entries.end() ? State().currentGroup : entries.begin();
       if (at != entries.end()) ++at;
       while (at != entries.end() && at->kind != EntryKind::kGroup) ++at;
       entries.insert(at, {EntryKind::kKey, std::move(fileKey), std::move(value)});
     }
-    state.modified = true;
+    State().modified = true;
   } catch (const std::bad_alloc&) {
     // The write is dropped; modified stays as it was.
   }
@@ -275,8 +278,8 @@ void WriteSetting(std::string_view key, std::string value) {
 
 std::string BuildFileText() {
   std::string text;
-  if (state.encoding == kEncodingUtf8) text += std::string(kByteOrderMark) + "\r\n";
-  for (const SettingsEntry& entry : state.entries) {
+  if (State().encoding == kEncodingUtf8) text += std::string(kByteOrderMark) + "\r\n";
+  for (const SettingsEntry& entry : State().entries) {
     switch (entry.kind) {
       case EntryKind::kGroup: text += "[" + entry.text + "]"; break;
       case EntryKind::kComment: text += "; " + entry.text; break;
@@ -304,50 +307,50 @@ int OpenSettingsFile(std::string_view fileName) {
   const bool writable = fd >= 0;
   if (fd < 0) fd = os_file::Open(fileName, os_file::OpenMode::kReadExisting);
   if (fd < 0) {
-    state.encoding = kEncodingBytes;
+    State().encoding = kEncodingBytes;
     try {
-      state.pendingFileName = std::string(fileName);
+      State().pendingFileName = std::string(fileName);
     } catch (const std::bad_alloc&) {
     }
     return 0;
   }
-  state.file = fd;
-  state.writable = false;
+  State().file = fd;
+  State().writable = false;
   try {
-    state.fileName = std::string(fileName);
-    state.writable = writable;
+    State().fileName = std::string(fileName);
+    State().writable = writable;
     ReadEntries(fd);
   } catch (const std::bad_alloc&) {
-    state.entries.clear();
-    state.writeBack = false;
+    State().entries.clear();
+    State().writeBack = false;
   }
-  state.currentGroup = state.entries.end();
+  State().currentGroup = State().entries.end();
   return 1;
 }
 
 int SelectSettingsGroup(std::string_view groupName) {
-  if (!state.Active()) {
-    state.pendingGroup.reset();
+  if (!State().Active()) {
+    State().pendingGroup.reset();
     return 0;
   }
   groupName = CutAtZero(groupName);
   if (groupName.empty()) {
-    state.currentGroup = state.entries.end();
+    State().currentGroup = State().entries.end();
     // The section before the first group exists always; a missing group chosen earlier no
     // longer applies, so its later writes do not append it.
-    state.pendingGroup.reset();
+    State().pendingGroup.reset();
     return 1;
   }
   std::string wanted = ToFileEncoding(groupName);
-  for (auto it = state.entries.begin(); it != state.entries.end(); ++it) {
+  for (auto it = State().entries.begin(); it != State().entries.end(); ++it) {
     if (it->kind == EntryKind::kGroup && SameIgnoringCase(it->text, wanted)) {
-      state.currentGroup = it;
-      state.pendingGroup.reset();
+      State().currentGroup = it;
+      State().pendingGroup.reset();
       return 1;
     }
   }
   try {
-    state.pendingGroup = std::move(wanted);
+    State().pendingGroup = std::move(wanted);
   } catch (const std::bad_alloc&) {
   }
   return 0;
@@ -355,17 +358,17 @@ int SelectSettingsGroup(std::string_view groupName) {
 
 int32_t ReadSettingInt(std::string_view key, int32_t defaultValue) {
   auto found = FindKey(key);
-  if (found == state.entries.end()) return defaultValue;
+  if (found == State().entries.end()) return defaultValue;
   return LeadingInteger(found->text);
 }
 
 std::string ReadSettingText(std::string_view key, std::string_view defaultText) {
   auto found = FindKey(key);
-  if (found == state.entries.end()) return std::string(CutAtZero(defaultText));
+  if (found == State().entries.end()) return std::string(CutAtZero(defaultText));
   std::string_view value = found->text;
   while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
   std::string text(value);
-  if (state.encoding == kEncodingUtf8) text = Utf8ToLatin1Text(value).value_or(std::string());
+  if (State().encoding == kEncodingUtf8) text = Utf8ToLatin1Text(value).value_or(std::string());
   return std::string(TrimBlanks(text));
 }
 
@@ -382,37 +385,37 @@ namespace {
 // Closes the file, writing the new text back when `write`; then frees everything.
 void CloseFile(bool write) {
   // Closed first: the old file is replaced by name, which an open handle may block elsewhere.
-  os_file::Close(state.file);
-  state.lastWriteFailed = false;
+  os_file::Close(State().file);
+  State().lastWriteFailed = false;
   if (write) {
     try {
-      state.lastWriteFailed =
-          !WriteReplacement(state.file >= 0 ? state.fileName : *state.pendingFileName, BuildFileText());
+      State().lastWriteFailed =
+          !WriteReplacement(State().file >= 0 ? State().fileName : *State().pendingFileName, BuildFileText());
     } catch (const std::bad_alloc&) {
-      state.lastWriteFailed = true;
+      State().lastWriteFailed = true;
     }
   }
-  state.file = -1;
-  state.fileName.clear();
-  state.writable = false;
-  state.pendingFileName.reset();
-  state.modified = false;
-  state.writeBack = true;
-  state.encoding = kEncodingBytes;
-  state.entries.clear();
-  state.currentGroup = state.entries.end();
-  state.pendingGroup.reset();
+  State().file = -1;
+  State().fileName.clear();
+  State().writable = false;
+  State().pendingFileName.reset();
+  State().modified = false;
+  State().writeBack = true;
+  State().encoding = kEncodingBytes;
+  State().entries.clear();
+  State().currentGroup = State().entries.end();
+  State().pendingGroup.reset();
 }
 
 }  // namespace
 
 void CloseSettingsFile() {
-  CloseFile(state.modified && state.writeBack &&
-            (state.file >= 0 ? state.writable : state.pendingFileName.has_value()));
+  CloseFile(State().modified && State().writeBack &&
+            (State().file >= 0 ? State().writable : State().pendingFileName.has_value()));
 }
 
 void DiscardSettingsFile() { CloseFile(false); }
 
 // Departure: the caller tells a failed write on standard error instead of losing the settings
 // without a word.
-int SettingsWriteFailed() { return state.lastWriteFailed ? 1 : 0; }
+int SettingsWriteFailed() { return State().lastWriteFailed ? 1 : 0; }

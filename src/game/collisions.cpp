@@ -51,7 +51,7 @@ void DestroyEnemyAndReplace(LinkedList<EnemyRecord>& enemies, const EnemyRecord&
 // An enemy shot that touches the ship: reflected while the reflector lasts, else damage.
 // Answers true when the shot is used up.
 bool HitShip(ShotRecord& shot) {
-  GameState& game = Game();
+  GameState& game = MutableGame();
   const Catalogue& assets = Assets();
   if (!Contact(assets.ShotHitBox, shot.X - 4, shot.Y - 8, assets.ShipBody,
                FrameInput().PointerX - 25, kShipShapeTop)) {
@@ -77,7 +77,7 @@ bool HitShip(ShotRecord& shot) {
 
 // A rising shot against the enemies in list order; the first one touched takes it.
 bool HitEnemy(const ShotRecord& shot) {
-  GameState& game = Game();
+  GameState& game = MutableGame();
   LinkedList<EnemyRecord>& enemies = *game.EnemyList;
   intptr_t box = Assets().ShotHitBox;
   RewindList(enemies);
@@ -118,7 +118,7 @@ void ResolveShotHits() {
 }
 
 void ResolveRamming() {
-  GameState& game = Game();
+  GameState& game = MutableGame();
   const Catalogue& assets = Assets();
   LinkedList<EnemyRecord>& enemies = *game.EnemyList;
   int shipX = FrameInput().PointerX - 25;

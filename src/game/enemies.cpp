@@ -87,7 +87,7 @@ void DrawEnemyGauge(int x, int y, int value, int maximum, int colour) {
 
 EnemyRecord* AddEnemy(int hitPoints, int shield, int picture, int speedClass, int scoreValue,
                       int weapon, int hasSecondWeapon, int secondWeapon, int type) {
-  GameState& game = Game();
+  const GameState& game = Game();
   auto* enemy = InsertListElement(*game.EnemyList);
   if (!enemy) return nullptr;
   enemy->HitPoints = static_cast<int16_t>(ScaleByToughness(hitPoints, game.Toughness));
@@ -114,7 +114,7 @@ EnemyRecord* SpawnEnemy(int type) {
 }
 
 void UpdateEnemies() {
-  GameState& game = Game();
+  const GameState& game = Game();
   const Catalogue& assets = Assets();
   LinkedList<EnemyRecord>& list = *game.EnemyList;
   RewindList(list);

@@ -9,7 +9,9 @@ GameState& State() {
 }
 }  // namespace
 
-GameState& Game() { return State(); }
+const GameState& Game() { return State(); }
+
+GameState& MutableGame() { return State(); }
 
 void UpdateToughness() { State().Toughness = ToughnessForScore(State().Score); }
 

@@ -40,7 +40,10 @@ struct GameState {
   std::unique_ptr<LinkedList<ExplosionRecord>> ExplosionList;
 };
 
-GameState& Game();
+// Readers get the record as it is; the play steps that change it (and the tests that set one
+// up) say so by calling MutableGame, so a search for it lists every writer.
+const GameState& Game();
+GameState& MutableGame();
 
 // Creates the three empty lists (start-up; again only after DestroyGameplayLists).
 void CreateGameplayLists();

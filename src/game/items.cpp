@@ -10,14 +10,14 @@
 #include "game/game_state.h"
 
 void MakeNewItem() {
-  GameState& game = Game();
+  GameState& game = MutableGame();
   game.ItemY = -32;
   game.ItemX = 12 + RandomUpTo(1000);
   game.ItemKind = 1 + RandomUpTo(5);
 }
 
 void ApplyItemEffect(int kind) {
-  GameState& game = Game();
+  GameState& game = MutableGame();
   switch (kind) {
     case 1: game.Score += 5; break;
     case 2: game.DoubleScoreFrames = 500; break;
@@ -30,7 +30,7 @@ void ApplyItemEffect(int kind) {
 }
 
 void UpdateItem() {
-  GameState& game = Game();
+  GameState& game = MutableGame();
   const Catalogue& assets = Assets();
   if (game.ItemY > 800) MakeNewItem();
   // The pixel test alone: the item has no rectangle pre-test.

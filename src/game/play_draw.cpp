@@ -26,7 +26,7 @@ void DrawPlayBackdrop() {
 }
 
 void DrawShipAndBubbles() {
-  GameState& game = Game();
+  GameState& game = MutableGame();
   const Catalogue& assets = Assets();
   const int32_t shipX = FrameInput().PointerX;
   DrawShip(shipX, kPlayShipY, game.ShieldBubbleFlag);
@@ -42,7 +42,7 @@ void DrawShipAndBubbles() {
 }
 
 void DrawDoubleScoreIcon() {
-  GameState& game = Game();
+  GameState& game = MutableGame();
   if (game.DoubleScoreFrames > 0) {
     DrawSprite3DOpaque(Assets().DoubleScoreIcon, 960, 120);
     game.DoubleScoreFrames -= 1;

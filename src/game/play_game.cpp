@@ -29,7 +29,7 @@ namespace {
 // ends with Space drops the save it made: the game goes on, and a game lost later must not
 // come back from it.
 bool RunPause(bool saved) {
-  FrameInputState& input = FrameInput();
+  const FrameInputState& input = FrameInput();
   int pointerX = input.PointerX;
   int pointerY = input.PointerY;
   const bool keepsPlay = platform::KeepsPlayOnFocusLoss();
@@ -106,7 +106,7 @@ bool PresentOrPause() {
   // game does not go on without its player's controls.
   if (KeyReleased(kKeyP) || GamepadButtonReleased(kPadStart) || GamepadPulledOut()) return RunPause(false);
   PresentFrame();
-  GameState& game = Game();
+  GameState& game = MutableGame();
   // A resumed game holds its first picture for a second before play goes on.
   if (game.ResumeDelay > 0) {
     PauseMilliseconds(1000);
@@ -118,7 +118,7 @@ bool PresentOrPause() {
 }  // namespace
 
 void PreparePlay(PlayLoop& loop) {
-  GameState& game = Game();
+  GameState& game = MutableGame();
   const Settings& settings = GameSettings();
   game.ReflectorFrames = 0;
   EmptyGameplayLists();
@@ -134,8 +134,6 @@ void PreparePlay(PlayLoop& loop) {
 // replays with a fixed seed depend on it. The pointer is clamped only after the frame's shots
 // have left from where it really was.
 void PlayFrame(PlayLoop& loop) {
-  Settings& settings = GameSettings();
-
   ReadPlayInput(loop);
   AdvanceAnimationTick();
   DrawPlayBackdrop();
@@ -150,10 +148,10 @@ void PlayFrame(PlayLoop& loop) {
   UpdateExplosions();
   UpdateItem();
   DrawDoubleScoreIcon();
-  ToggleGaugesOnRelease(settings);
+  ToggleGaugesOnRelease();
   DrawGauges();
   TogglePanelOnRelease(loop);
-  SlideScorePanel(loop, settings);
+  SlideScorePanel(loop);
   DrawScorePanel(loop.panelPosition);
   DrawMissileIcons();
   End3D();

@@ -68,7 +68,7 @@ void SteerWithPad(PlayLoop& loop) {
   const int32_t pixels = loop.padRemainder / kSubPixels;
   loop.padRemainder -= pixels * kSubPixels;
   if (pixels == 0) return;
-  FrameInputState& input = FrameInput();
+  FrameInputState& input = MutableFrameInput();
   input.PointerX = std::clamp(input.PointerX + pixels, 0, 1023);
   SetMousePosition(input.PointerX, input.PointerY);
 }
@@ -88,11 +88,11 @@ void ReadPlayInput(PlayLoop& loop) {
     loop.ended = true;
   }
   // Kept: the pan comes from the pointer before it is clamped, as do the frame's shots.
-  Game().SoundPan = SoundPanFor(FrameInput().PointerX);
+  MutableGame().SoundPan = SoundPanFor(FrameInput().PointerX);
 }
 
 void ClampPointer() {
-  FrameInputState& input = FrameInput();
+  FrameInputState& input = MutableFrameInput();
   if (input.PointerX < kPointerMinX) {
     input.PointerX = kPointerMinX;
     SetMousePosition(kPointerMinX, input.PointerY);
@@ -103,12 +103,10 @@ void ClampPointer() {
   }
 }
 
-void ToggleGaugesOnRelease(Settings& settings) {
+void ToggleGaugesOnRelease() {
   // The pad's Y is the L key.
   if (!KeyReleased(kKeyL) && !GamepadButtonReleased(kPadY)) return;
-  bool compact = !GaugesCompact();
-  SelectGaugeSize(compact);
-  settings.CompactGauges = compact ? 1 : 0;
+  SelectGaugeSize(!GaugesCompact());
 }
 
 // The target switches between 0 and 94; a panel that starts hidden at 96 comes back first.

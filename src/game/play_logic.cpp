@@ -34,7 +34,7 @@ uint32_t NextRandomEventTime() {
 }
 
 void ApplyScoreThresholds() {
-  GameState& game = Game();
+  GameState& game = MutableGame();
   if (game.Score >= game.NextBossScore) {
     SpawnEnemy(game.NextBossScore > 950 ? kLateBossType : kBossType);
     game.NextBossScore += 100;
@@ -50,7 +50,7 @@ void ApplyScoreThresholds() {
 }
 
 void UpdateShotsAndEnemies() {
-  GameState& game = Game();
+  const GameState& game = Game();
   UpdateToughness();
   HandlePlayerFire(FrameInput().PointerX, kPlayShipY, game.Level, GameSettings().ShotVolume,
                    game.SoundPan);
@@ -84,13 +84,15 @@ void EndIfShipDestroyed(PlayLoop& loop) {
   loop.ended = true;
 }
 
-void SlideScorePanel(PlayLoop& loop, Settings& settings) {
+void SlideScorePanel(PlayLoop& loop) {
+  if (loop.panelPosition == loop.panelTarget) return;
+  Settings settings = GameSettings();
   if (loop.panelPosition < loop.panelTarget) {
     loop.panelPosition += 1;
     settings.PanelHidden = 1;
-  }
-  if (loop.panelPosition > loop.panelTarget) {
+  } else {
     loop.panelPosition -= 1;
     settings.PanelHidden = 0;
   }
+  SetGameSettings(settings);
 }

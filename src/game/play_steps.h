@@ -6,7 +6,6 @@
 
 #include "game/play_loop.h"
 
-struct Settings;
 
 // The ship's vertical position: shots leave from it and the ship is drawn there.
 constexpr int kPlayShipY = 710;
@@ -20,7 +19,7 @@ void ReadPlayInput(PlayLoop& loop);
 // Keeps the pointer between 12 and 1012, moving the mouse with it.
 void ClampPointer();
 // L released: the other gauge size, remembered in the settings.
-void ToggleGaugesOnRelease(Settings& settings);
+void ToggleGaugesOnRelease();
 // S released: the score panel's target switches between shown and hidden.
 void TogglePanelOnRelease(PlayLoop& loop);
 
@@ -36,7 +35,7 @@ void SpawnVisitorWhenDue(PlayLoop& loop);
 // A ship without hit points explodes and ends the game as lost.
 void EndIfShipDestroyed(PlayLoop& loop);
 // One pixel per frame towards the panel's target; the settings remember the direction.
-void SlideScorePanel(PlayLoop& loop, Settings& settings);
+void SlideScorePanel(PlayLoop& loop);
 
 // Drawing (play_draw.cpp); all but the backdrop inside the frame's Begin3D/End3D.
 void DrawPlayBackdrop();

@@ -10,8 +10,14 @@
 inline constexpr int kSaveHeaderValues = 20;
 
 // The stored state (the file's order is listed once, in saved_game_format.cpp).
-struct SavedEnemy { int32_t type, x, y, hitPoints, shield; };
-struct SavedShot { int32_t x, y, kind, fallSpeed, damage, homing; };
+struct SavedEnemy {
+  int32_t type, x, y, hitPoints, shield;
+  bool operator==(const SavedEnemy&) const = default;
+};
+struct SavedShot {
+  int32_t x, y, kind, fallSpeed, damage, homing;
+  bool operator==(const SavedShot&) const = default;
+};
 struct SavedGame {
   int32_t level = 0, shieldBubbleFlag = 0, hitPoints = 0, shield = 0, score = 0;
   int32_t missileRecharge = 0, missiles = 0, hitFlash = 0, itemKind = 0, doubleScoreFrames = 0;
@@ -20,6 +26,8 @@ struct SavedGame {
   int32_t pointerX = 0;
   std::vector<SavedEnemy> enemies;
   std::vector<SavedShot> shots;
+
+  bool operator==(const SavedGame&) const = default;
 };
 
 // Plain (unmasked) bytes of a saved game: 4 x (20 + 5E + 6N).

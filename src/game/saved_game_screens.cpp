@@ -150,7 +150,7 @@ void LoadOrStartGame(int stepMs) {
           // Resumed once: the file goes as soon as it has been read.
           DeleteSave();
           Loading().resumedSaveGone = true;
-          Game().ResumeDelay = kResumeDelayMs;
+          MutableGame().ResumeDelay = kResumeDelayMs;
         }
         break;
     }

@@ -33,7 +33,7 @@ void WalkList(List& list, Visit visit) {
 }  // namespace
 
 SavedGame CaptureSavedGame() {
-  GameState& game = Game();
+  const GameState& game = Game();
   SavedGame save;
   save.level = game.Level;
   save.shieldBubbleFlag = game.ShieldBubbleFlag;
@@ -63,7 +63,7 @@ SavedGame CaptureSavedGame() {
 }
 
 void ApplySavedHeader(const SavedGame& save) {
-  GameState& game = Game();
+  GameState& game = MutableGame();
   game.Level = Bounded(save.level);
   game.ShieldBubbleFlag = Bounded(save.shieldBubbleFlag);
   game.HitPoints = Bounded(save.hitPoints);

@@ -29,7 +29,10 @@ int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 void SelectGaugeSize(bool compact) {
   // A value the game never writes (say 2) reads as full size and stays as it is until toggled.
-  if (GaugesCompact() != compact) GameSettings().CompactGauges = compact ? 1 : 0;
+  if (GaugesCompact() == compact) return;
+  Settings settings = GameSettings();
+  settings.CompactGauges = compact ? 1 : 0;
+  SetGameSettings(settings);
 }
 
 bool GaugesCompact() { return GameSettings().CompactGauges == 1; }

@@ -98,7 +98,7 @@ void PlayExplosionSound(int x) {
 }
 
 void HandlePlayerFire(int x, int y, int level, int volume, int pan) {
-  GameState& game = Game();
+  GameState& game = MutableGame();
   const FrameInputState& input = FrameInput();
   if (input.LeftPressFrames == 1) {
     const Volley& volley = kVolleys[level < 0 ? 0 : (level > 5 ? 5 : level)];
@@ -122,7 +122,7 @@ void HandlePlayerFire(int x, int y, int level, int volume, int pan) {
 }
 
 void UpdateShots() {
-  GameState& game = Game();
+  const GameState& game = Game();
   const Catalogue& assets = Assets();
   int pointerX = FrameInput().PointerX;
   LinkedList<ShotRecord>& shots = *game.ShotList;

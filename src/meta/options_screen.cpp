@@ -67,7 +67,7 @@ bool OptionsFrame(OptionsState& options) {
   DrawFrameRate(10, 10);
   EndDrawing();
 
-  Settings& settings = GameSettings();
+  Settings settings = GameSettings();
   const Catalogue& assets = Assets();
   Begin3D();
   settings.MusicVolume = DrawVolumeSlider(50, 300, settings.MusicVolume);
@@ -76,6 +76,7 @@ bool OptionsFrame(OptionsState& options) {
   settings.ShotVolume = DrawVolumeSlider(718, 300, settings.ShotVolume);
   // Edited and saved like the others; no sound of the game plays at this volume.
   settings.HitVolume = DrawVolumeSlider(718, 500, settings.HitVolume);
+  SetGameSettings(settings);
   DrawLabels(options, 0, 3);
 
   if (DrawMenuButton(384, 400) == 2) {
@@ -84,6 +85,7 @@ bool OptionsFrame(OptionsState& options) {
     settings.ShotVolume = 50;
     settings.HitVolume = 75;
   }
+  SetGameSettings(settings);
   if (DrawMenuButton(384, 600) == 2) {
     End3D();
     return false;

@@ -17,7 +17,9 @@ FrameInputState& State() {
 int8_t CountFrame(int8_t counter) { return static_cast<int8_t>(static_cast<uint8_t>(counter) + 1u); }
 }  // namespace
 
-FrameInputState& FrameInput() { return State(); }
+const FrameInputState& FrameInput() { return State(); }
+
+FrameInputState& MutableFrameInput() { return State(); }
 
 void PollFrameInput() {
   FrameInputState& s = State();

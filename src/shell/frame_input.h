@@ -13,7 +13,10 @@ struct FrameInputState {
   int32_t AnimationTick = 0;      // 0..5
 };
 
-FrameInputState& FrameInput();
+// Readers get the record as it is; the poll, the play steps that move the pointer, a replay's
+// start state and the tests call MutableFrameInput.
+const FrameInputState& FrameInput();
+FrameInputState& MutableFrameInput();
 
 // Clears the back buffer to black, polls keyboard, mouse and gamepad and updates the record
 // (the pad's fire and missile buttons count as the left and right buttons).

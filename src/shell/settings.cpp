@@ -17,7 +17,9 @@ SettingsState& State() {
 
 }  // namespace
 
-Settings& GameSettings() { return State().values; }
+const Settings& GameSettings() { return State().values; }
+
+void SetGameSettings(const Settings& settings) { State().values = settings; }
 
 void LoadSettings(const std::string& path) {
   Settings& s = State().values;

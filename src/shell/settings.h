@@ -21,8 +21,10 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-// The program-wide settings record.
-Settings& GameSettings();
+// The program-wide settings record: anyone reads it, and a change is a whole new record (the
+// options screen, the gauge toggles in play, a replay's start state, the tests).
+const Settings& GameSettings();
+void SetGameSettings(const Settings& settings);
 
 // Reads every value from the file; a missing file or key gives the value's default.
 void LoadSettings(const std::string& path = kSettingsPath);

@@ -38,8 +38,8 @@ TEST_F(MainMenuTest, CaptionsAreCentredFromTheFirstPresentedFrame) {
   ASSERT_EQ(first.size(), 1024u * 768u);
 
   // The same button without its caption, and the caption's measured width.
-  FrameInput().PointerX = 512;
-  FrameInput().PointerY = 350;
+  MutableFrameInput().PointerX = 512;
+  MutableFrameInput().PointerY = 350;
   ClearFrame(0);
   Begin3D();
   DrawMenuButton(384, 250);

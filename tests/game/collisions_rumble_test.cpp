@@ -64,11 +64,11 @@ TEST_F(PadRumble, HitsAndBossExplosionsRumbleUnlessTheEffectsAreSilent) {
   };
   for (const Case& c : cases) {
     EmptyGameplayLists();
-    GameSettings().ShotVolume = c.effectsVolume;
-    Game().Shield = 50;
-    Game().HitFlash = 0;
-    Game().HitPoints = 100;
-    Game().Score = 0;
+    SetGameSettings(Settings{.ShotVolume = c.effectsVolume});
+    MutableGame().Shield = 50;
+    MutableGame().HitFlash = 0;
+    MutableGame().HitPoints = 100;
+    MutableGame().Score = 0;
     int before = 0;
     headless::LastPadRumble(&before);
     c.happen();

@@ -82,7 +82,7 @@ TEST_F(GameFixture, EnemyPicturesStandOnTheirCentreAndTopEdge) {
 }
 
 TEST_F(GameFixture, NewEnemyStrengthAtScoreZero) {
-  Game().Score = 0;
+  MutableGame().Score = 0;
   UpdateToughness();
   EnemyRecord* zero = SpawnEnemy(0);
   ASSERT_NE(zero, nullptr);
@@ -137,7 +137,7 @@ TEST_F(GameFixture, BossesAndVisitorsLeaveAtTheBottom) {
 }
 
 TEST_F(GameFixture, BossFiresEvery46FramesAndItsSecondWeaponEvery126) {
-  Game().Score = 500;
+  MutableGame().Score = 500;
   EnemyRecord* boss = SpawnEnemy(12);
   boss->Y = 100;
   std::vector<int> firstWeapon, secondWeapon;

@@ -29,7 +29,7 @@ TEST_F(GameFixture, ExplosionLives52FramesAndSpark9) {
 }
 
 TEST_F(GameFixture, SparksMoveByTheirMotion) {
-  FrameInput().AnimationTick = 0;
+  MutableFrameInput().AnimationTick = 0;
   AddExplosion(100, 100, 3);    // falls 3 per frame
   AddExplosion(200, 100, -2);   // stands
   AddExplosion(300, 100, -1);   // drifts by HalfStep
@@ -69,7 +69,7 @@ std::pair<int, int> LitColumns(int y) {
 }
 
 TEST_F(GameFixture, BigExplosionGrowsFromItsCentreAndTurnsByItsOwnAngleEachFrame) {
-  FrameInput().AnimationTick = 0;   // HalfStep 0: the explosion stays at y 300
+  MutableFrameInput().AnimationTick = 0;   // HalfStep 0: the explosion stays at y 300
   ExplosionRecord* e = AddExplosion(500, 300, 0);
   e->Angle = 0;
   // Life 255: size 94.89 -> 95, left edge 500 - 47.45 -> 453. Life 250: 96.74 -> 97 at 452.

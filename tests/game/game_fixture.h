@@ -102,12 +102,12 @@ class GameFixture : public ::testing::Test {
     EmptyGameplayLists();
     SeedRandomGenerator(1);
     SetNewGameValues();
-    Game().ReflectorFrames = 0;
-    Game().SoundPan = 0;
+    MutableGame().ReflectorFrames = 0;
+    MutableGame().SoundPan = 0;
     SelectGaugeSize(false);
-    FrameInput() = FrameInputState{};
-    FrameInput().PointerX = 512;
-    FrameInput().PointerY = 700;
+    MutableFrameInput() = FrameInputState{};
+    MutableFrameInput().PointerX = 512;
+    MutableFrameInput().PointerY = 700;
   }
 
   void TearDown() override {

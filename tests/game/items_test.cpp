@@ -19,8 +19,8 @@ TEST_F(GameFixture, ItemEffectsClamp) {
       {4, 3, 10, 0, 10},   {5, 7, 10, 0, 10}, {5, 17, 10, 7, 10},
   };
   for (const Case& c : cases) {
-    Game().Score = c.score;
-    Game().Shield = c.shield;
+    MutableGame().Score = c.score;
+    MutableGame().Shield = c.shield;
     ApplyItemEffect(c.kind);
     EXPECT_EQ(Game().Score, c.scoreAfter) << "kind " << c.kind;
     EXPECT_EQ(Game().Shield, c.shieldAfter) << "kind " << c.kind;
@@ -32,8 +32,8 @@ TEST_F(GameFixture, ItemEffectsClamp) {
 }
 
 TEST_F(GameFixture, ItemIsMadeInTheFirstFrameAndFalls) {
-  FrameInput().PointerX = 12;
-  Game().ItemY = 810;
+  MutableFrameInput().PointerX = 12;
+  MutableGame().ItemY = 810;
   UpdateItem();
   EXPECT_EQ(Game().ItemY, -31);
   EXPECT_GE(Game().ItemX, 12);
@@ -45,19 +45,19 @@ TEST_F(GameFixture, ItemIsMadeInTheFirstFrameAndFalls) {
 }
 
 TEST_F(GameFixture, ItemTouchingTheShipIsAppliedAtOnce) {
-  FrameInput().PointerX = 512;
-  Game().ItemX = 512;
-  Game().ItemY = 690;
-  Game().ItemKind = 1;
-  Game().Score = 0;
+  MutableFrameInput().PointerX = 512;
+  MutableGame().ItemX = 512;
+  MutableGame().ItemY = 690;
+  MutableGame().ItemKind = 1;
+  MutableGame().Score = 0;
   UpdateItem();
   EXPECT_EQ(Game().Score, 5);
   EXPECT_EQ(Game().ItemY, -31);   // a new item at once, then moved
 
   // Just above the ship's item shape (top 670): the 64-pixel box ends at 669.
-  Game().ItemX = 512;
-  Game().ItemY = 637;
-  Game().ItemKind = 1;
+  MutableGame().ItemX = 512;
+  MutableGame().ItemY = 637;
+  MutableGame().ItemKind = 1;
   UpdateItem();
   EXPECT_EQ(Game().Score, 5);
   EXPECT_EQ(Game().ItemY, 638);
@@ -70,9 +70,9 @@ TEST_F(GameFixture, NewItemDrawsXThenKindAndAPickUpInItsFirstFrameDrawsTwice) {
   // The ship stands under the first new item, and a stand-in item shape tall enough to
   // reach it from the top makes that item touch the ship in the frame it is made.
   SeedRandomGenerator(5);
-  Game().ItemY = 801;
-  Game().Score = 100;
-  FrameInput().PointerX = 12 + x1;
+  MutableGame().ItemY = 801;
+  MutableGame().Score = 100;
+  MutableFrameInput().PointerX = 12 + x1;
   const Catalogue saved = Assets();
   Catalogue tall = saved;
   tall.ItemHitBox = gametest::PlainSprite(64, 800, 0xFFFFFF);

@@ -23,10 +23,10 @@ class PlayFrameTest : public gametest::GameFixture {
     ASSERT_NE(InitMouse(), 0);
     SetMousePosition(512, 700);
     SetCurrentScreen("play");
-    Game().NextBossScore = 100;
-    Game().ItemX = 100;
-    Game().ItemY = 100;   // away from the ship
-    Game().ItemKind = 1;
+    MutableGame().NextBossScore = 100;
+    MutableGame().ItemX = 100;
+    MutableGame().ItemY = 100;   // away from the ship
+    MutableGame().ItemKind = 1;
     loop_.nextRandomEvent = 0xFFFFFFFFu;
   }
   void TearDown() override {
@@ -39,7 +39,7 @@ class PlayFrameTest : public gametest::GameFixture {
 };
 
 TEST_F(PlayFrameTest, LostShipEndsTheLoopOnlyAfterItsFrameIsPresented) {
-  Game().HitPoints = 0;
+  MutableGame().HitPoints = 0;
   uint64_t before = headless::FramesPresented();
   PlayFrame(loop_);
   EXPECT_TRUE(loop_.ended);
@@ -74,8 +74,7 @@ TEST_F(PlayFrameTest, PointerStaysWithin12And1012) {
 }
 
 TEST_F(PlayFrameTest, GaugeAndPanelKeysActOnRelease) {
-  GameSettings().CompactGauges = 0;
-  GameSettings().PanelHidden = 0;
+  SetGameSettings(Settings{.CompactGauges = 0, .PanelHidden = 0});
   SelectGaugeSize(false);
   headless::InjectKey(kKeyL, true);
   headless::InjectKey(kKeyS, true);
@@ -98,9 +97,9 @@ TEST_F(PlayFrameTest, RandomCallsOfOneFrameComeInLoopOrder) {
   backdrop.FirstBackdropY = 0;   // no backdrop picture is due for a new one
   backdrop.SecondBackdropY = -768;
   SetBackdrop(backdrop);
-  Game().Score = 250;
-  Game().NextBossScore = 100;
-  Game().SpawnStage = 3;
+  MutableGame().Score = 250;
+  MutableGame().NextBossScore = 100;
+  MutableGame().SpawnStage = 3;
   headless::SetTickCount(5000);
   loop_.nextRandomEvent = 4999;   // earlier than the tick count: the visitor is due
 
@@ -154,7 +153,7 @@ TEST_F(PlayFrameTest, PauseFromPReleasedToSpaceReleasedPresentsOneFrame) {
   EXPECT_EQ(pauseCalls, 0);   // holding P pauses nothing
   headless::InjectKey(kKeyP, false);
   uint64_t before = headless::FramesPresented();
-  Game().ResumeDelay = 0;
+  MutableGame().ResumeDelay = 0;
   PlayFrame(loop_);
   EXPECT_GE(pauseCalls, 7);
   EXPECT_EQ(headless::FramesPresented(), before + 1);
@@ -234,7 +233,7 @@ TEST_F(PlayFrameTest, APauseThatLosesTheFocusSavesWhereTheProgramCannotEnd) {
   headless::InjectKey(kKeyP, true);
   PlayFrame(loop_);
   headless::InjectKey(kKeyP, false);
-  Game().ResumeDelay = 0;
+  MutableGame().ResumeDelay = 0;
   PlayFrame(loop_);
   headless::SetPumpHook(nullptr);
   headless::SetKeepsPlayOnFocusLoss(false);

@@ -17,7 +17,7 @@ TEST(SoundPan, FromPointerWithHalvesToEven) {
 }
 
 TEST_F(GameFixture, ScoreJumpGivesOneBossPerFrameLevelAndOneStageEnemy) {
-  Game().Score = 310;   // from 90 in one frame
+  MutableGame().Score = 310;   // from 90 in one frame
   ApplyScoreThresholds();
   EXPECT_EQ(Game().Level, 3);
   EXPECT_EQ(Game().SpawnStage, 4);
@@ -45,9 +45,9 @@ TEST_F(GameFixture, BossOfTypeThirteenFromAThousand) {
   const Case cases[] = {{950, 900, 12}, {1000, 1000, 13}, {999, 1000, -1}, {5000, 1100, 13}};
   for (const Case& c : cases) {
     EmptyGameplayLists();
-    Game().Score = c.score;
-    Game().NextBossScore = c.nextBoss;
-    Game().SpawnStage = 12;   // no stage enemies in the way
+    MutableGame().Score = c.score;
+    MutableGame().NextBossScore = c.nextBoss;
+    MutableGame().SpawnStage = 12;   // no stage enemies in the way
     ApplyScoreThresholds();
     if (c.type < 0) {
       EXPECT_EQ(EnemyCount(), 0);
@@ -61,15 +61,15 @@ TEST_F(GameFixture, BossOfTypeThirteenFromAThousand) {
 }
 
 TEST_F(GameFixture, LevelIsNeverLoweredAndStagesClimbInOrder) {
-  Game().NextBossScore = 1 << 30;
-  Game().Score = 50;
+  MutableGame().NextBossScore = 1 << 30;
+  MutableGame().Score = 50;
   ApplyScoreThresholds();
   EXPECT_EQ(Game().Level, 1);
-  Game().Score = 10;
+  MutableGame().Score = 10;
   ApplyScoreThresholds();
   EXPECT_EQ(Game().Level, 1);
 
-  Game().Score = 6050;   // every stage at once, one enemy each
+  MutableGame().Score = 6050;   // every stage at once, one enemy each
   ApplyScoreThresholds();
   EXPECT_EQ(Game().Level, 11);
   EXPECT_EQ(Game().SpawnStage, 12);
@@ -79,8 +79,8 @@ TEST_F(GameFixture, LevelIsNeverLoweredAndStagesClimbInOrder) {
 
   // A resumed game's stage (the stored enemy count) only moves on at its own threshold.
   EmptyGameplayLists();
-  Game().SpawnStage = 7;
-  Game().Score = 2000;
+  MutableGame().SpawnStage = 7;
+  MutableGame().Score = 2000;
   ApplyScoreThresholds();
   EXPECT_EQ(Game().SpawnStage, 7);
   EXPECT_EQ(EnemyCount(), 0);

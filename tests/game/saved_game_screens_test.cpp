@@ -67,7 +67,7 @@ class SavedGameTest : public ::testing::Test {
     WriteBytes("VarnexIcon.png", kIconPicture);
     DestroyGameplayLists();
     CreateGameplayLists();
-    Game().ResumeDelay = 0;  // the play loop clears it after the first resumed frame
+    MutableGame().ResumeDelay = 0;  // the play loop clears it after the first resumed frame
   }
   ~SavedGameTest() override { DestroyGameplayLists(); }
 
@@ -79,7 +79,7 @@ TEST_F(SavedGameTest, SaveWritesMaskedFileAndChecksumThenResumesOnce) {
   ApplySavedGame(SampleSave());
   ASSERT_EQ(Enemies().size(), 6u);
   ASSERT_EQ(Shots().size(), 3u);
-  FrameInput().PointerX = 640;  // what the frame input copied from the mouse
+  MutableFrameInput().PointerX = 640;  // what the frame input copied from the mouse
 
   ASSERT_EQ(SaveGame(SaveMode::Quiet), SaveResult::Written);
   const std::string masked = ReadBytes(kSave);
@@ -96,44 +96,12 @@ TEST_F(SavedGameTest, SaveWritesMaskedFileAndChecksumThenResumesOnce) {
   CreateGameplayLists();
   SetNewGameValues();
   LoadOrStartGame(0);
-  const GameState& game = Game();
-  EXPECT_EQ(game.Score, 777);
-  EXPECT_EQ(game.Level, 7);
-  EXPECT_EQ(game.HitPoints, 64);
-  EXPECT_EQ(game.Shield, 12);
-  EXPECT_EQ(game.Missiles, 2);
-  EXPECT_EQ(game.MissileRecharge, -2);
-  EXPECT_EQ(game.ShieldBubbleFlag, 1);
-  EXPECT_EQ(game.HitFlash, 35);
-  EXPECT_EQ(game.DoubleScoreFrames, 90);
-  EXPECT_EQ(game.ItemKind, 4);
-  EXPECT_EQ(game.ItemX, 321);
-  EXPECT_EQ(game.ItemY, 456);
-  EXPECT_EQ(game.NextBossScore, 800);
-  EXPECT_EQ(Backdrop().FirstBackdropIndex, 2);
-  EXPECT_EQ(Backdrop().SecondBackdropIndex, 6);
-  EXPECT_EQ(Backdrop().FirstBackdropY, 123);
-  EXPECT_EQ(Backdrop().SecondBackdropY, -645);
-  EXPECT_EQ(game.SpawnStage, 6);
-  EXPECT_EQ(game.ResumeDelay, 1000);
-  const std::vector<EnemyRecord> enemies = Enemies();
-  ASSERT_EQ(enemies.size(), 6u);
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(enemies[i].Type, i * 2);
-    EXPECT_EQ(enemies[i].X, 100 + 50 * i);
-    EXPECT_EQ(enemies[i].Y, 40 + 3 * i);
-    EXPECT_EQ(enemies[i].HitPoints, 10 + i);
-    EXPECT_EQ(enemies[i].Shield, i);
-  }
-  const std::vector<ShotRecord> shots = Shots();
-  ASSERT_EQ(shots.size(), 3u);
-  EXPECT_EQ(shots[0].X, 500);
-  EXPECT_EQ(shots[0].Kind, 9);
-  EXPECT_EQ(shots[0].FallSpeed, -8);
-  EXPECT_EQ(shots[0].Damage, 15);
-  EXPECT_EQ(shots[0].Homing, 3);
-  EXPECT_EQ(shots[2].Homing, 255);
-  EXPECT_EQ(MouseX(), 640);
+  // The mouse is where the save put it; the frame input takes it up at the next poll.
+  SavedGame resumed = CaptureSavedGame();
+  resumed.pointerX = MouseX();
+  EXPECT_EQ(resumed, SampleSave());
+  EXPECT_EQ(Game().SpawnStage, 6);   // the stored count of enemies
+  EXPECT_EQ(Game().ResumeDelay, 1000);
 
   // Resumed once: the save is gone, the icon copy stays, the next game is new.
   EXPECT_FALSE(std::filesystem::exists(kSave));
@@ -257,7 +225,7 @@ TEST_F(SavedGameTest, IconCopyWithoutTheProgramsIcon) {
 
   // An old copy keeps its bytes and gets the new checksum after them.
   const std::string before = ReadBytes(kIconCopy);
-  Game().Score = 5;
+  MutableGame().Score = 5;
   ASSERT_EQ(SaveGame(SaveMode::Quiet), SaveResult::Written);
   EXPECT_EQ(ReadBytes(kIconCopy), before + LittleEndian(Crc(ReadBytes(kSave))));
 
@@ -277,7 +245,7 @@ TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousSaveValid) {
   for (const std::string& blocked : {test_support::OwnReplacement(kSave), test_support::OwnReplacement(kIconCopy)}) {
     SCOPED_TRACE(blocked);
     std::filesystem::create_directory(blocked);
-    Game().Score = 1;
+    MutableGame().Score = 1;
     EXPECT_EQ(SaveGame(SaveMode::Quiet), SaveResult::Failed);
     EXPECT_EQ(ReadBytes(kSave), save);
     EXPECT_EQ(ReadBytes(kIconCopy), icon);

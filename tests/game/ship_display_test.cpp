@@ -49,7 +49,7 @@ TEST_F(GameFixture, GaugePositions) {
 
 TEST_F(GameFixture, ShipWithSideCannonsFromLevelThree) {
   for (int level : {2, 3}) {
-    Game().Level = level;
+    MutableGame().Level = level;
     ClearFrame(0);
     DrawShip(512, 710, 0);
     // The cannons stand at x - 30 and x + 14, 8 below the reference y.
@@ -59,7 +59,7 @@ TEST_F(GameFixture, ShipWithSideCannonsFromLevelThree) {
 }
 
 TEST_F(GameFixture, ShipDrawsCannonsThenBodyThenBubble) {
-  Game().Level = 3;
+  MutableGame().Level = 3;
   Catalogue withBubble = Assets();
   withBubble.ShieldBubble = gametest::TransformedSprite(64, 64, 0x20C020);
   UseCatalogue(withBubble);

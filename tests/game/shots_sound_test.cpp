@@ -29,7 +29,7 @@ class GameSoundTest : public GameFixture {
     a.ExplosionSound = SoundFromMemory(-1, wave_.data(), wave_.size());
     UseCatalogue(a);
     ASSERT_NE(a.ExplosionSound, 0);
-    GameSettings().ShotVolume = 40;
+    SetGameSettings(Settings{.ShotVolume = 40});
   }
   void TearDown() override {
     FreeAllSounds();
@@ -65,21 +65,21 @@ TEST_F(GameSoundTest, ExplosionsPanByTheirXWithHalvesToEven) {
 }
 
 TEST_F(GameSoundTest, HitsUseTheShipPanAndShotsTheirArguments) {
-  Game().SoundPan = -30;
+  MutableGame().SoundPan = -30;
   PlayHitSound();
   EXPECT_EQ(VoiceGains(1), Gains(-30));
   EXPECT_EQ(headless::VoiceVolume(1), MixerVolume(VolumeToAttenuation(40)));
 
-  FrameInput().LeftPressFrames = 1;
+  MutableFrameInput().LeftPressFrames = 1;
   HandlePlayerFire(500, 710, 3, 70, 45);   // three shots, three sounds
   for (int voice = 2; voice <= 4; ++voice) {
     EXPECT_EQ(VoiceGains(voice), Gains(45));
     EXPECT_EQ(headless::VoiceVolume(voice), MixerVolume(VolumeToAttenuation(70)));
   }
   // A missile launch is silent.
-  Game().Missiles = 1;
-  FrameInput().LeftPressFrames = 0;
-  FrameInput().RightPressFrames = 1;
+  MutableGame().Missiles = 1;
+  MutableFrameInput().LeftPressFrames = 0;
+  MutableFrameInput().RightPressFrames = 1;
   HandlePlayerFire(500, 710, 6, 70, 45);
   EXPECT_EQ(Game().Missiles, 0);
   EXPECT_EQ(headless::VoicesPlaying(), 4);

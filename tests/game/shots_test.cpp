@@ -24,8 +24,8 @@ ShotRecord& ShotAt(int index) {
 TEST_F(GameFixture, TypeZeroEnemyTakesThreeLevelZeroShots) {
   UpdateToughness();
   PlaceEnemy(0, 300, 300);
-  FrameInput().PointerX = 300;
-  FrameInput().LeftPressFrames = 1;
+  MutableFrameInput().PointerX = 300;
+  MutableFrameInput().LeftPressFrames = 1;
   const int expectedHitPoints[] = {33, 13};
   for (int hit = 0; hit < 2; ++hit) {
     HandlePlayerFire(300, 290 + 9, 0, 100, 0);   // one shot of damage 20 at (300, 290)
@@ -69,9 +69,9 @@ TEST_F(GameFixture, EnemyShotTakesShieldFirstThenHitPoints) {
   };
   for (const Case& c : cases) {
     EmptyGameplayLists();
-    Game().Shield = c.shield;
-    Game().HitPoints = c.hitPoints;
-    Game().HitFlash = 0;
+    MutableGame().Shield = c.shield;
+    MutableGame().HitPoints = c.hitPoints;
+    MutableGame().HitFlash = 0;
     AddShot(512, 700, 3, 2, 15, 0);
     ResolveShotHits();
     EXPECT_EQ(Game().Shield, c.shieldAfter);
@@ -95,7 +95,7 @@ TEST_F(GameFixture, ShotBesideTheShipMisses) {
 }
 
 TEST_F(GameFixture, ReflectorSendsEnemyShotsBack) {
-  Game().ReflectorFrames = 10;
+  MutableGame().ReflectorFrames = 10;
   const int kinds[] = {2, 0, 7, 1};
   const int reflected[] = {5, 10, 7, 4};
   for (int kind : kinds) AddShot(512, 700, kind, 2, 10, kind == 0 ? 2 : 0);
@@ -150,7 +150,7 @@ TEST_F(GameFixture, RisingShotHomesOnNearestEnemyFirstInListOnTies) {
 }
 
 TEST_F(GameFixture, FallingHomingShotMayStepPastAndBack) {
-  FrameInput().PointerX = 512;
+  MutableFrameInput().PointerX = 512;
   AddShot(511, 100, 7, 2, 20, 2);   // 511 -> 513 -> 511
   AddShot(510, 100, 7, 2, 20, 2);   // 510 -> 512
   AddShot(530, 100, 7, 2, 20, 2);   // 530 -> 528
@@ -173,7 +173,7 @@ TEST_F(GameFixture, ShotsLeaveTheScreen) {
 }
 
 TEST_F(GameFixture, VolleysByLevelAndOneVolleyPerClick) {
-  FrameInput().LeftPressFrames = 1;
+  MutableFrameInput().LeftPressFrames = 1;
   HandlePlayerFire(500, 710, 3, 100, 0);
   std::vector<ShotRecord> shots = Shots();
   ASSERT_EQ(shots.size(), 3u);
@@ -189,18 +189,18 @@ TEST_F(GameFixture, VolleysByLevelAndOneVolleyPerClick) {
   EXPECT_EQ(shots[2].FallSpeed, -3);
 
   EmptyGameplayLists();
-  FrameInput().LeftPressFrames = 2;   // held: no new volley
+  MutableFrameInput().LeftPressFrames = 2;   // held: no new volley
   HandlePlayerFire(500, 710, 11, 100, 0);
   EXPECT_EQ(ShotCount(), 0);
-  FrameInput().LeftPressFrames = 1;
+  MutableFrameInput().LeftPressFrames = 1;
   HandlePlayerFire(500, 710, 11, 100, 0);
   ASSERT_EQ(ShotCount(), 3);
   for (const ShotRecord& s : Shots()) EXPECT_EQ(s.Kind, 6);
 }
 
 TEST_F(GameFixture, MissilesRechargeEvery302FramesUpToThree) {
-  Game().Missiles = 0;
-  Game().MissileRecharge = 0;
+  MutableGame().Missiles = 0;
+  MutableGame().MissileRecharge = 0;
   for (int frame = 1; frame <= 301; ++frame) HandlePlayerFire(500, 710, 6, 100, 0);
   EXPECT_EQ(Game().Missiles, 0);
   EXPECT_EQ(Game().MissileRecharge, 301);
@@ -209,11 +209,11 @@ TEST_F(GameFixture, MissilesRechargeEvery302FramesUpToThree) {
   EXPECT_EQ(Game().MissileRecharge, 0);
 
   // With three in stock the counter stands still; firing one lets it go on from there.
-  Game().Missiles = 3;
-  Game().MissileRecharge = 100;
+  MutableGame().Missiles = 3;
+  MutableGame().MissileRecharge = 100;
   HandlePlayerFire(500, 710, 6, 100, 0);
   EXPECT_EQ(Game().MissileRecharge, 100);
-  FrameInput().RightPressFrames = 1;
+  MutableFrameInput().RightPressFrames = 1;
   HandlePlayerFire(500, 710, 6, 100, 0);
   EXPECT_EQ(Game().Missiles, 2);
   EXPECT_EQ(Game().MissileRecharge, 101);
@@ -225,14 +225,14 @@ TEST_F(GameFixture, MissilesRechargeEvery302FramesUpToThree) {
   EXPECT_EQ(missile.Y, 710);
 
   // Below level 6 there are neither missiles nor recharge.
-  Game().MissileRecharge = 5;
+  MutableGame().MissileRecharge = 5;
   HandlePlayerFire(500, 710, 5, 100, 0);
   EXPECT_EQ(Game().Missiles, 2);
   EXPECT_EQ(Game().MissileRecharge, 5);
 }
 
 TEST_F(GameFixture, DoubleScoreDoublesKillsButNotRamming) {
-  Game().DoubleScoreFrames = 10;
+  MutableGame().DoubleScoreFrames = 10;
   EnemyRecord* e = PlaceEnemy(0, 300, 300);
   e->HitPoints = 1;
   e->Shield = 0;
@@ -254,7 +254,7 @@ TEST_F(GameFixture, DoubleScoreDoublesKillsButNotRamming) {
 }
 
 TEST_F(GameFixture, RammingOverflowsIntoHitPointsAndBossesAreNotReplaced) {
-  Game().Shield = 10;
+  MutableGame().Shield = 10;
   EnemyRecord* boss = PlaceEnemy(12, 512, 650);
   boss->HitPoints = 100;
   boss->Shield = 40;    // 10 - 35 = -25
@@ -293,7 +293,7 @@ int8_t AngleOf(int32_t drawn) { return static_cast<int8_t>(static_cast<uint8_t>(
 TEST_F(GameFixture, KillsAndRammingDrawAngleThenTypeThenPositionAndNothingElse) {
   // A kill by a shot: explosion angle, replacement type, replacement x; then the next draw
   // must be the generator's next word, so no call was added or skipped.
-  Game().Level = 11;
+  MutableGame().Level = 11;
   EnemyRecord* e = PlaceEnemy(1, 300, 300);
   e->HitPoints = 1;
   e->Shield = 0;
@@ -309,7 +309,7 @@ TEST_F(GameFixture, KillsAndRammingDrawAngleThenTypeThenPositionAndNothingElse) 
 
   // Two enemies rammed in one walk: each explodes and is replaced in list order.
   EmptyGameplayLists();
-  Game().Level = 4;
+  MutableGame().Level = 4;
   PlaceEnemy(1, 500, 700);
   PlaceEnemy(2, 530, 700);
   expected = Draws(78, {360, 4, 974, 360, 4, 974, -1});
@@ -368,7 +368,7 @@ TEST_F(GameFixture, FirstEnemyInListTakesTheShotAndLaterShotsSeeTheListAfterIt) 
   // Two shots at one enemy that the first destroys: the second finds no enemy there and
   // flies on; a third behind it still hits another enemy in the same walk.
   EmptyGameplayLists();
-  Game().Level = 0;
+  MutableGame().Level = 0;
   EnemyRecord* weak = PlaceEnemy(1, 300, 300);
   weak->HitPoints = 1;
   weak->Shield = 0;

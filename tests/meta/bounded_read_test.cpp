@@ -86,7 +86,7 @@ TEST(BoundedRead, HugeFilesAreJudgedFromTheirStart) {
     return GameSettings().MusicVolume == 0;
   });
   // Not rewritten either: the player's file is damaged, not ours to replace.
-  GameSettings().MusicVolume = 70;
+  SetGameSettings(Settings{.MusicVolume = 70});
   EXPECT_TRUE(SaveSettings(settings));
   EXPECT_EQ(std::filesystem::file_size(settings), static_cast<uintmax_t>(kHugeBytes));
 }

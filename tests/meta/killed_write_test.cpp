@@ -70,7 +70,7 @@ TEST(KilledWrite, SaveIsAlwaysWhole) {
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
     KillWhileRunning(3 + 7 * round, [&] {
-      Game().Score += 1;
+      MutableGame().Score += 1;
       SaveGame(SaveMode::Quiet);
     });
     const std::string save = ReadBytes("Varnex Data/Save.dat");

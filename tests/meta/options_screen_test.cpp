@@ -37,7 +37,9 @@ TEST_F(OptionsScreenTest, MusicSliderChangesTheRunningMusicAndNotTheFile) {
     text << in.rdbuf();
     return text.str();
   }();
-  GameSettings().MusicVolume = 25;
+  Settings settings = GameSettings();
+  settings.MusicVolume = 25;
+  SetGameSettings(settings);
   SetSoundVolume(Assets().BackgroundMusic, 25, Assets().MusicInstance);
   ApplyMusicVolume(25);
   const int voice = MusicVoice();

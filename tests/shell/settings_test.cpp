@@ -23,8 +23,7 @@ using meta_test::WriteBytes;
 TEST(Settings, MissingFileGivesDefaultsAndSavingCreatesAllEightKeys) {
   TempFolder folder;
   const std::string path = folder.File("Optionen.ini");
-  GameSettings() = Settings{};
-  GameSettings().MusicVolume = 77;  // must be replaced by the default
+  SetGameSettings(Settings{.MusicVolume = 77});  // must be replaced by the default
   LoadSettings(path);
   EXPECT_EQ(GameSettings(), Settings{});
   EXPECT_EQ(GameSettings().MusicFile, "Varnex Data\\RT_Musik.ogg");
@@ -50,7 +49,7 @@ TEST(Settings, RoundTripKeepsValuesAndOtherContent) {
              "; eigene Notiz\r\n[Sound]\r\nMusik = 150\r\nTreffer = 3\r\nExtra = behalten\r\n"
              "[Karten]\r\nAnzahl = 9\r\n[Hintergrundmusik]\r\nDatei = Varnex Data\\Andere.ogg\r\n");
   LoadSettings(path);
-  Settings& s = GameSettings();
+  Settings s = GameSettings();
   // Out of range values stay as read; missing keys give their defaults.
   EXPECT_EQ(s, (Settings{.MusicVolume = 150, .HitVolume = 3, .MapCount = 9,
                          .MusicFile = "Varnex Data\\Andere.ogg"}));
@@ -59,14 +58,15 @@ TEST(Settings, RoundTripKeepsValuesAndOtherContent) {
   s.ClickVolume = 25;
   s.CompactGauges = 1;
   s.PanelHidden = 1;
+  SetGameSettings(s);
   SaveSettings(path);
   const std::string text = ReadBytes(path);
   EXPECT_NE(text.find("; eigene Notiz"), std::string::npos);
   EXPECT_NE(text.find("Extra = behalten"), std::string::npos);
 
-  GameSettings() = Settings{};
+  SetGameSettings(Settings{});
   LoadSettings(path);
-  EXPECT_EQ(s, (Settings{.MusicVolume = 150, .HitVolume = 3, .ShotVolume = 50, .ClickVolume = 25,
+  EXPECT_EQ(GameSettings(), (Settings{.MusicVolume = 150, .HitVolume = 3, .ShotVolume = 50, .ClickVolume = 25,
                          .CompactGauges = 1, .PanelHidden = 1, .MapCount = 9,
                          .MusicFile = "Varnex Data\\Andere.ogg"}));
 }

@@ -24,7 +24,7 @@ namespace {
 class WidgetTest : public apptest::StartedGame {
  protected:
   static void PointAt(int x, int y, int held) {
-    FrameInputState& in = FrameInput();
+    FrameInputState& in = MutableFrameInput();
     in.PointerX = x;
     in.PointerY = y;
     in.LeftHeld = held;
@@ -227,7 +227,7 @@ TEST_F(WidgetTest, BackdropJumpDrawsFromTheGeneratorLikeTheModel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SeedRandomGenerator(kSeed);
-    FrameInput().AnimationTick = 1;  // HalfStep 1
+    MutableFrameInput().AnimationTick = 1;  // HalfStep 1
     SetBackdrop(BackdropState{UniversePicture(c.firstIndex), UniversePicture(c.secondIndex), c.firstIndex,
                               c.secondIndex, c.firstY, c.secondY});
     BeginDrawing(ScreenDrawTarget());
@@ -264,7 +264,7 @@ TEST_F(WidgetTest, FrameRateShowsWhileF4IsHeld) {
 }
 
 TEST_F(WidgetTest, AnimationTickCyclesAndHalfStepMovesHalfAPixel) {
-  FrameInput().AnimationTick = 0;
+  MutableFrameInput().AnimationTick = 0;
   int moved = 0;
   std::string ticks;
   for (int i = 0; i < 12; ++i) {

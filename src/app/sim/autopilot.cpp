@@ -131,7 +131,7 @@ int TargetX(int shipX) {
 
 void Play() {
   Pilot& pilot = ThePilot();
-  GameState& game = Game();
+  const GameState& game = Game();
   if (!game.ShotList || !game.EnemyList) return;
   int shipX = MouseX();
   int target = TargetX(shipX);

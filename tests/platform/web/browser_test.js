@@ -193,6 +193,25 @@ async function measureFrames(page, client, count) {
 
 // The busy fight, resumed afresh for each CPU throttling rate (a mid-range phone is about a
 // desktop at 4x to 6x).
+// Self time per function, the largest first.
+function writeProfile(profile) {
+  const self = new Map();
+  const byId = new Map(profile.nodes.map(node => [node.id, node]));
+  const deltas = profile.timeDeltas;
+  let total = 0;
+  for (let i = 0; i < profile.samples.length; ++i) {
+    const frame = byId.get(profile.samples[i]).callFrame;
+    const name = `${frame.functionName || '(anonymous)'} ${frame.url ? path.basename(frame.url) : ''}`;
+    const ms = (deltas[i + 1] || 0) / 1000;
+    self.set(name, (self.get(name) || 0) + ms);
+    total += ms;
+  }
+  const rows = [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 40)
+    .map(([name, ms]) => `${(100 * ms / total).toFixed(1).padStart(5)} %  ${ms.toFixed(0).padStart(6)} ms  ${name}`);
+  fs.writeFileSync(path.join(workDir, 'profile.txt'), rows.join('\n') + '\n');
+  log(`profile at 4x (self time, ${total.toFixed(0)} ms sampled):\n${rows.slice(0, 25).join('\n')}`);
+}
+
 async function measureBusyPlay(page, client, box, figures) {
   if (!fs.existsSync(path.join(workDir, 'busy', 'Save.dat'))) return;
   for (const rate of [1, 4, 6]) {
@@ -208,7 +227,16 @@ async function measureBusyPlay(page, client, box, figures) {
     await waitFrames(page, 90);   // past the resume delay
     await client.send('Emulation.setCPUThrottlingRate', {rate});
     await waitFrames(page, 20);
+    // VARNEX_WEB_PROFILE=1: where the main thread's time goes at 4x (a page linked with
+    // --profiling-funcs names the wasm functions), written to profile.txt.
+    const profiling = process.env.VARNEX_WEB_PROFILE && rate === 4;
+    if (profiling) {
+      await client.send('Profiler.enable');
+      await client.send('Profiler.setSamplingInterval', {interval: 200});
+      await client.send('Profiler.start');
+    }
     const measured = await measureFrames(page, client, 240);
+    if (profiling) writeProfile((await client.send('Profiler.stop')).profile);
     await client.send('Emulation.setCPUThrottlingRate', {rate: 1});
     const screen = await page.evaluate(() => Module.varnexScreen);
     const suffix = rate === 1 ? '' : `At${rate}x`;
@@ -229,9 +257,18 @@ async function touch(client, type, points) {
                     {type, touchPoints: points.map(([x, y, id]) => ({x, y, id: id || 0, radiusX: 4, radiusY: 4}))});
 }
 
+// Waits for `count` more frames, or `ms` of the page's time where none are shown (the pause
+// presents nothing while it waits).
+async function waitFramesOrTime(page, count, ms) {
+  const target = (await frames(page)) + count;
+  await page.waitForFunction((t, until) => Module.varnexFrames >= t || performance.now() > until,
+                             {timeout: TIMEOUT, polling: 20}, target,
+                             await page.evaluate(wait => performance.now() + wait, ms));
+}
+
 async function tapAt(page, client, x, y) {
   await touch(client, 'touchStart', [[x, y]]);
-  await waitFrames(page, 3);
+  await waitFramesOrTime(page, 3, 250);
   await touch(client, 'touchEnd', []);
 }
 
@@ -582,7 +619,17 @@ async function main() {
            '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
   });
   const figures = {};
+  // VARNEX_WEB_TEST_ONLY=pad|phone|update runs that part alone (while working on it).
+  const only = process.env.VARNEX_WEB_TEST_ONLY;
   try {
+    if (only) {
+      if (only === 'pad') await playWithFakePad(browser, url);
+      else if (only === 'phone') await phoneRun(browser, server, url, figures);
+      else if (only === 'update') await updateRun(browser, server, url);
+      else throw new Error(`VARNEX_WEB_TEST_ONLY=${only}: pad, phone or update`);
+      log(`${only}: passed (the other parts did not run)`);
+      process.exit(0);
+    }
     const page = await browser.newPage();
     page.on('console', message => log(`page: ${message.text()}`));
     page.on('pageerror', error => log(`page error: ${error.message}`));
