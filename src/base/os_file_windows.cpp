@@ -106,8 +106,8 @@ int Open(std::string_view name, OpenMode mode) {
     case OpenMode::kReadExisting: access = GENERIC_READ; flags = _O_RDONLY; break;
     case OpenMode::kWriteExisting: access = GENERIC_WRITE; disposition = TRUNCATE_EXISTING; break;
   }
-  // A read-only file never opens for writing, as on Windows, also where the emulation would let
-  // it (Wine run by root ignores the mode bits it keeps the attribute in).
+  // Departure: a read-only file never opens for writing, as on Windows, also where the emulation
+  // would let it (Wine run by root ignores the mode bits it keeps the attribute in).
   if (access != GENERIC_READ) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return -1;
@@ -272,6 +272,8 @@ bool Rename(std::string_view from, std::string_view to) {
   const std::wstring target = Wide(NativePath(to));
   // A link under the target's name is replaced itself, never written through; the move is
   // on the disk when the call returns (in place of the folder flush on Linux).
+  // Departure: a target another program holds open may refuse the move (Linux renames over it):
+  // the write then fails and the old file stays whole.
   return !source.empty() && !target.empty() &&
          MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
