@@ -7,9 +7,10 @@ PREFIX       ?= /usr/local
 
 WEB_BUILD    ?= build-web
 WEB_PORT     ?= 8080
+WINDOWS_BUILD ?= build-windows
 
 .PHONY: run test test-sanitize build deps configure bench fuzz screenshots install package clean \
-        web serve-web test-web
+        web serve-web test-web windows test-windows
 
 deps:
 	@scripts/install-deps
@@ -84,3 +85,17 @@ test-web: web build
 
 clean:
 	rm -rf $(BUILD) build-fuzz build-sanitize build-bench $(WEB_BUILD)
+
+# The 64-bit Windows game, cross-built with mingw-w64: WINDOWS_BUILD/game/Varnex.exe and
+# varnex-sim.exe, and the portable zip WINDOWS_BUILD/Varnex-<version>-win64.zip. The Windows
+# libraries are built once into a cache (scripts/build-windows-deps).
+windows: deps
+	@prefix=$$(scripts/build-windows-deps | tail -n 1) && \
+	  cmake -S . -B $(WINDOWS_BUILD) -G Ninja --toolchain cmake/mingw64.cmake \
+	    -DVARNEX_WINDOWS_PREFIX="$$prefix" -DCMAKE_BUILD_TYPE=Release -DVARNEX_BENCH=OFF >/dev/null && \
+	  cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target varnex varnex-sim stage_game stage_fonts windows_zip
+
+# The Windows build's tests, run by ctest under Wine in a Wine prefix of their own.
+test-windows: windows
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@scripts/test-windows $(WINDOWS_BUILD)

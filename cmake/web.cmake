@@ -7,7 +7,7 @@
 
 set(VARNEX_WEB_PAGE_DIR "${PROJECT_BINARY_DIR}/page" CACHE PATH "Folder of the page's files")
 set(VARNEX_WEB_FONT_FAMILIES "Arial;Liberation Sans" CACHE STRING "Family names the page's font list answers")
-set(VARNEX_WEB_FONT_LIST "/varnex/fonts/fonts.list")
+set(VARNEX_FONT_LIST "/varnex/fonts/fonts.list")
 
 # 128-bit WebAssembly SIMD for the game's own code: the blending's SSE2 path compiles to it
 # (emscripten maps the SSE2 intrinsics), and loops vectorise. Chromium and Firefox run it, and

@@ -67,17 +67,18 @@ CommandLineResult HandleCommandLine(const std::vector<std::string>& args, const 
 
 std::string InstallDataFolder(const std::string& exeFolder, const std::string& relativePath) {
   if (exeFolder.empty()) return "";
-  std::string folder = (std::filesystem::path(exeFolder) / relativePath).lexically_normal().string();
+  std::string folder = (std::filesystem::path(exeFolder) / relativePath).lexically_normal().generic_string();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
 }
 
 std::string FilesText(const game_folder::Layout& layout) {
+  const std::string userFolder = game_folder::PlayerFolderName();
   const std::string rule =
       "  Ein beschreibbarer Ordner \"Varnex Data\" neben dem Programm macht eine portable Kopie;\n"
-      "  sonst liegen die Dateien des Spielers in $XDG_DATA_HOME/varnex (~/.local/share/varnex).\n"
+      "  sonst liegen die Dateien des Spielers in " + userFolder + ".\n"
       "  A writable \"Varnex Data\" folder beside the program makes a portable copy; otherwise the\n"
-      "  player's files are kept in $XDG_DATA_HOME/varnex (~/.local/share/varnex).\n";
+      "  player's files are kept in " + userFolder + ".\n";
   if (!layout.installed) {
     const std::string folder = layout.gameDir.empty() ? "." : layout.gameDir;
     return rule + "  Diese Kopie / this copy: " + folder + "/Varnex Data\n";

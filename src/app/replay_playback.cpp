@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <span>
 #include <filesystem>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "app/recorded_part.h"
@@ -66,32 +68,55 @@ bool IsPlayerFile(const std::string& name) {
 // A data folder of links to the game's read-only files, without the player's own: the game
 // then finds its pictures and music, and every player file it reads or writes lands in the
 // temporary player folder.
+// A link where the system makes them for anyone; a copy elsewhere (Windows without the
+// developer mode's right to make links).
+void LinkOrCopy(const fs::path& source, const fs::path& target) {
+  std::error_code error;
+  fs::create_symlink(fs::absolute(source), target, error);
+  if (error) fs::copy_file(source, target, error);
+}
+
 bool LinkReadOnlyData(const fs::path& source, const fs::path& target) {
   std::error_code error;
   fs::create_directories(target / "Varnex Data", error);
   if (error) return false;
-  if (fs::exists(source / "VarnexIcon.png")) fs::create_symlink(fs::absolute(source / "VarnexIcon.png"), target / "VarnexIcon.png", error);
+  if (fs::exists(source / "VarnexIcon.png")) LinkOrCopy(source / "VarnexIcon.png", target / "VarnexIcon.png");
   for (const fs::directory_entry& entry : fs::directory_iterator(source / "Varnex Data", error)) {
     const std::string name = entry.path().filename().string();
     if (IsPlayerFile(name)) continue;
-    fs::create_symlink(fs::absolute(entry.path()), target / "Varnex Data" / name, error);
+    LinkOrCopy(entry.path(), target / "Varnex Data" / name);
   }
   return true;
+}
+
+// A fresh folder only this user can enter, under the system's temporary folder (TMPDIR, or
+// Windows' own); empty when none could be made.
+fs::path MakePrivateTempFolder() {
+  std::error_code error;
+  const fs::path base = fs::temp_directory_path(error);
+  if (error) return {};
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = base / ("varnex-replay-" + std::to_string(random() % 1000000000000ull));
+    // create_directory answers false for a name that exists: the folder is new and ours.
+    if (fs::create_directory(candidate, error) && !error) {
+      fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, error);
+      return candidate;
+    }
+  }
+  return {};
 }
 
 // Departure: a playback never writes the player's files: it plays in a layout of its own, a
 // temporary folder with the recording's player files and links to the game's read-only data.
 bool EnterSandbox(const replay::Header& header, const game_folder::Layout& layout) {
   Playback& playback = Current();
-  const char* base = std::getenv("TMPDIR");
-  const std::string pattern = (base && *base ? std::string(base) : std::string("/tmp")) + "/varnex-replay-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (!mkdtemp(name.data())) {
+  playback.temp = MakePrivateTempFolder();
+  if (playback.temp.empty()) {
     std::fprintf(stderr, "varnex: no temporary folder for the replay's files\n");
     return false;
   }
-  playback.temp = fs::path(name.data());
   // Every end from here on, the runner's own (--max-frames, --max-ms, quit) included, removes
   // it; the game's shut-down, registered later, runs before.
   AtProgramEnd(RemoveTemp);

@@ -1,14 +1,11 @@
 #include "base/file_system.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdint>
+#include <vector>
 #include <memory>
 #include <new>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "base/data_folder_lock.h"
@@ -29,62 +26,44 @@ int64_t FileSizeByName(std::string_view fileName) {
   if ((name.size() == 2 || name.size() == 3) && name[1] == ':') return -1;
   while (!name.empty() && name.back() == '\\') name.remove_suffix(1);
   if (name.empty()) return -1;
-  struct stat info;
-  if (::stat(os_file::NativePath(name).c_str(), &info) != 0) return -1;
-  if (S_ISDIR(info.st_mode)) return -2;
-  if (!S_ISREG(info.st_mode)) return -1;  // Departure: a pipe or device is no file of the game's
-  return static_cast<int64_t>(info.st_size);
+  const os_file::Entry entry = os_file::Look(name);
+  if (entry.kind == os_file::Kind::kFolder) return -2;
+  if (entry.kind != os_file::Kind::kFile) return -1;  // Departure: a pipe or device is no file of the game's
+  return entry.size;
 }
 
 int CopyFileByName(std::string_view sourceName, std::string_view targetName) {
-  std::string source = os_file::NativePath(sourceName);
-  std::string target = os_file::NativePath(targetName);
-  if (source.empty() || target.empty()) return 0;
-  std::error_code error;
-  bool copied = std::filesystem::copy_file(source, target,
-                                           std::filesystem::copy_options::overwrite_existing, error);
-  return copied && !error ? 1 : 0;
+  return os_file::Copy(sourceName, targetName) ? 1 : 0;
 }
 
 int DeleteFileByName(std::string_view fileName) {
-  std::string path = os_file::NativePath(fileName);
-  if (path.empty()) return 0;
-  return ::unlink(path.c_str()) == 0 ? 1 : 0;
+  return os_file::Remove(fileName) ? 1 : 0;
 }
 
 int SetFileAttributesByName(std::string_view fileName, uint32_t /*attributes*/) {
   // Hidden, system, archive and read-only bits have no counterpart the game needs here; the
   // call succeeds for an existing name and changes nothing.
-  std::string path = os_file::NativePath(fileName);
-  if (path.empty()) return 0;
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 ? 1 : 0;
+  return os_file::Look(fileName).kind != os_file::Kind::kMissing ? 1 : 0;
 }
 
 int ReplaceFileByName(std::string_view sourceName, std::string_view targetName) {
-  std::string source = os_file::NativePath(sourceName);
-  std::string target = os_file::NativePath(targetName);
-  if (source.empty() || target.empty()) return 0;
-  int fd = os_file::Open(sourceName, os_file::OpenMode::kReadExisting);
+  // Opened for writing: Windows flushes a file only through a handle that may write it.
+  int fd = os_file::Open(sourceName, os_file::OpenMode::kReadWriteExisting);
   if (fd < 0) return 0;
-  bool synced = ::fsync(fd) == 0;
+  bool synced = os_file::Sync(fd);
   os_file::Close(fd);
   if (!synced) return 0;
-  if (std::rename(source.c_str(), target.c_str()) != 0) return 0;
+  if (!os_file::Rename(sourceName, targetName)) return 0;
   os_file::SyncFolderOf(targetName);
   return 1;
 }
 
 std::string WriteTargetName(std::string_view fileName) {
-  const std::string path = os_file::NativePath(fileName);
-  struct stat info;
-  if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::string(fileName);
   // Departure: a player's file that is a link is written where it leads, so the link stays.
   // Only a link to a regular file is followed: replacing a device or a folder's entry
   // elsewhere is never what writing the player's file means.
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-  if (!resolved || ::stat(resolved.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::string(fileName);
-  return resolved.get();
+  std::string linked = os_file::LinkedFile(fileName);
+  return linked.empty() ? std::string(fileName) : linked;
 }
 
 std::string ReplacementFileNameOf(std::string_view fileName, int64_t writer) {
@@ -168,9 +147,7 @@ int CommitReplacementFile(std::string_view fileName) {
 int LinkFileByName(std::string_view existingName, std::string_view newName) {
   if (!os_file::Link(existingName, newName)) {
     // A file system without hard links (FAT, some network shares): a synced copy serves.
-    struct stat info;
-    const std::string path = os_file::NativePath(existingName);
-    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    if (os_file::Look(existingName).kind != os_file::Kind::kFile) return 0;
     const int in = os_file::Open(existingName, os_file::OpenMode::kReadExisting);
     if (in < 0) return 0;
     const int out = os_file::CreateExclusive(newName);

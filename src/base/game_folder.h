@@ -32,6 +32,10 @@ std::string UserFolder(const char* xdgDataHome, const char* home);
 Layout DecideLayout(const std::string& gameDir, const std::string& installDir,
                     const std::string& userDir);
 
+// The installed layout's player folder as a player would type it, for --help:
+// "$XDG_DATA_HOME/varnex (~/.local/share/varnex)" on Linux, "%LOCALAPPDATA%\Varnex" on Windows.
+std::string PlayerFolderName();
+
 // The layout for this process from its environment (XDG_DATA_HOME, HOME).
 Layout DecideLayoutFromEnvironment(const std::string& gameDir, const std::string& installDir);
 

@@ -1,11 +1,15 @@
 #include "base/os_file.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <csignal>
-#include <ctime>
+#include <filesystem>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -190,6 +194,27 @@ bool Link(std::string_view existing, std::string_view newName) {
   return !from.empty() && !to.empty() && ::link(from.c_str(), to.c_str()) == 0;
 }
 
+Entry Look(std::string_view name) {
+  Entry entry;
+  const std::string path = NativePath(name);
+  struct stat info;
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return entry;
+  if (S_ISDIR(info.st_mode)) {
+    entry.kind = Kind::kFolder;
+  } else if (S_ISREG(info.st_mode)) {
+    entry.kind = Kind::kFile;
+    entry.size = static_cast<int64_t>(info.st_size);
+  } else {
+    entry.kind = Kind::kOther;
+  }
+  return entry;
+}
+
+bool Remove(std::string_view name) {
+  const std::string path = NativePath(name);
+  return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
 bool Rename(std::string_view from, std::string_view to) {
   const std::string source = NativePath(from);
   const std::string target = NativePath(to);
@@ -227,6 +252,26 @@ bool TryLock(int fd) {
     result = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (result != 0 && errno == EINTR);
   return result == 0;
+}
+
+
+bool Copy(std::string_view source, std::string_view target) {
+  const std::string from = NativePath(source);
+  const std::string to = NativePath(target);
+  if (from.empty() || to.empty()) return false;
+  std::error_code error;
+  const bool copied =
+      std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+  return copied && !error;
+}
+
+std::string LinkedFile(std::string_view name) {
+  const std::string path = NativePath(name);
+  struct stat info;
+  if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return "";
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+  if (!resolved || ::stat(resolved.get(), &info) != 0 || !S_ISREG(info.st_mode)) return "";
+  return resolved.get();
 }
 
 }  // namespace os_file

@@ -26,7 +26,8 @@ int Open(std::string_view name, OpenMode mode);
 // A new file for writing only, created exclusively: an existing name (a file, a link, even one
 // that leads nowhere) answers -1, so nothing is ever written through a link planted there.
 int CreateExclusive(std::string_view name);
-// Flushes the file's bytes to the disk; false when the system could not.
+// Flushes the file's bytes to the disk; false when the system could not. The descriptor must
+// be open for writing (Windows flushes through no other).
 bool Sync(int fd);
 // Flushes the folder holding name, so that a rename into it survives a power cut.
 bool SyncFolderOf(std::string_view name);
@@ -47,6 +48,21 @@ namespace os_file {
 bool MakeFolder(std::string_view name);
 // The names of the regular files in the folder, unsorted; empty when it cannot be read.
 std::vector<std::string> FilesInFolder(std::string_view name);
+
+// What a name is, links followed.
+enum class Kind { kMissing, kFile, kFolder, kOther };
+struct Entry {
+  Kind kind = Kind::kMissing;
+  int64_t size = -1;   // bytes of a regular file
+};
+Entry Look(std::string_view name);
+// Removes the name of a file (or of a link itself); folders stay. true when it is gone.
+bool Remove(std::string_view name);
+// Copies the bytes, overwriting an existing target; true on success.
+bool Copy(std::string_view source, std::string_view target);
+// When the name is a link that leads to a regular file: that file's full path (a name that
+// NativePath keeps as it is). "" for anything else, and where links are never followed.
+std::string LinkedFile(std::string_view name);
 
 }  // namespace os_file
 

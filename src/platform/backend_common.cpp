@@ -1,4 +1,5 @@
-// Shared by both backends: quit signals and the quick-click split of mouse events.
+// Shared by both backends: the quit flag the signals set and the quick-click split of mouse
+// events.
 #include "platform/backend_common.h"
 
 #include <csignal>
@@ -7,30 +8,11 @@ namespace {
 
 volatile std::sig_atomic_t quitSignalled = 0;
 
-// Only sets the flag: the loops act on it at their next frame, where writing files is safe.
-extern "C" void OnQuitSignal(int) { quitSignalled = 1; }
-
 }  // namespace
 
-namespace platform {
-
-void CatchQuitSignals() {
-#if defined(_WIN32)
-  std::signal(SIGINT, OnQuitSignal);
-  std::signal(SIGTERM, OnQuitSignal);
-#else
-  struct sigaction action {};
-  action.sa_handler = OnQuitSignal;
-  sigemptyset(&action.sa_mask);
-  // Interrupted system calls resume, so a file being written when a signal comes is finished.
-  action.sa_flags = SA_RESTART;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-#endif
-}
-
-}  // namespace platform
-
 namespace platform_common {
+
+void RequestQuit() { quitSignalled = 1; }
 
 bool QuitSignalled() { return quitSignalled != 0; }
 

@@ -7,6 +7,8 @@
 
 namespace platform_common {
 
+// Sets the flag; safe inside a signal handler and from another thread.
+void RequestQuit();
 bool QuitSignalled();
 void ForgetQuitSignal();
 

@@ -22,8 +22,8 @@ std::string ReadFile(const fs::path& path) { return test_support::ReadBytes(path
 int RunSim(const fs::path& dir, const std::string& script) {
   const fs::path scriptPath = dir / "run.script";
   test_support::WriteBytes(scriptPath, script);
-  return test_support::RunSim({"--dir", dir, "--seed", "1", "--max-frames", "2000", "--script", scriptPath},
-                              {dir, dir / "sim.log"})
+  return test_support::RunSim({"--dir", dir.string(), "--seed", "1", "--max-frames", "2000", "--script", scriptPath.string()},
+                              {dir.string(), (dir / "sim.log").string()})
       .exitCode;
 }
 

@@ -7,8 +7,10 @@
 #include <map>
 #include <sstream>
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "shell/backdrop.h"
 #include "shell/catalogue.h"
@@ -153,6 +155,7 @@ TEST(StartUpDeathTest, FatalErrorsEndWithTheirOwnExitCodes) {
 // A fatal error while the settings file is open and changed in memory: the program ends with
 // the error's code and the file stays as it was (nothing writes it on the way out, neither the
 // end's shut-down nor a static destructor).
+#if !defined(_WIN32)   // fork: Linux only
 TEST(StartUpFatalEnd, LeavesAnOpenSettingsFileAsItWas) {
   apptest::WorkingFolder folder;
   game_folder::Reset();
@@ -180,5 +183,6 @@ TEST(StartUpFatalEnd, LeavesAnOpenSettingsFileAsItWas) {
   bytes << in.rdbuf();
   EXPECT_EQ(bytes.str(), original);
 }
+#endif
 
 }  // namespace

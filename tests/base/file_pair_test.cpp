@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "base/data_folder_lock.h"
 #include "base/file_pair.h"
@@ -59,6 +61,7 @@ class FilePairTest : public TempFolderTest {
   }
 };
 
+#if !defined(_WIN32)   // fork: the Windows build has no second process made this way
 TEST_F(FilePairTest, ReplacementNamesAreThisProcesssAndLeftoversOfEndedProcessesGo) {
   const std::string mine = ReplacementFileName(kFirst);
   EXPECT_EQ(mine, std::string(kFirst) + ".new." + std::to_string(getpid()));
@@ -120,6 +123,7 @@ TEST_F(FilePairTest, TheLockKeepsAReadChangeWriteWholeAcrossProcesses) {
   EXPECT_EQ(text.size(), 100u);
   for (char letter : {'a', 'b', 'c', 'd'}) EXPECT_EQ(std::count(text.begin(), text.end(), letter), 25);
 }
+#endif
 
 TEST_F(FilePairTest, WriteReplacesBothAndLeavesNothingBehind) {
   Pair("old");
@@ -183,6 +187,7 @@ TEST_F(FilePairTest, SecondFileThatCannotBeReplacedLeavesTheOldPairWhole) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
+#if !defined(_WIN32)   // a read-only bind mount: Linux only
 TEST_F(FilePairTest, SecondFileOnAReadOnlyMountLeavesTheOldPairWhole) {
   if (geteuid() != 0) GTEST_SKIP() << "a read-only bind mount over the second file needs root (CI runs as root)";
   Pair("old");
@@ -199,5 +204,6 @@ TEST_F(FilePairTest, SecondFileOnAReadOnlyMountLeavesTheOldPairWhole) {
   EXPECT_EQ(B(), "=old");
   EXPECT_TRUE(Leftovers().empty());
 }
+#endif
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "base/game_folder.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -63,7 +65,11 @@ TEST_F(GameFolderTest, PortableWhenTheDataFolderIsBesideOrNothingIsInstalled) {
 }
 
 TEST_F(GameFolderTest, ReadOnlyDataFolderBesideTheGameIsAnInstall) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows decides by access lists; os_file_windows_test probes a writable folder";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root may write to any folder";
+#endif
   fs::create_directories("readonly/Varnex Data");
   fs::permissions("readonly/Varnex Data", fs::perms::owner_write, fs::perm_options::remove);
   EXPECT_TRUE(game_folder::DecideLayout("readonly", install_, user_).installed);
@@ -82,8 +88,10 @@ TEST_F(GameFolderTest, UserFolderFollowsXdgRules) {
   for (const Case& c : cases) {
     EXPECT_EQ(game_folder::UserFolder(c.xdg, c.home), c.expected) << (c.xdg ? c.xdg : "(unset)");
   }
-  // Without HOME the account's home folder is used.
+#if !defined(_WIN32)
+  // Without HOME the account's home folder is used (a Linux account's).
   EXPECT_FALSE(game_folder::UserFolder(nullptr, nullptr).empty());
+#endif
 }
 
 TEST_F(GameFolderTest, PortableNamesLieInTheGameFolder) {
@@ -101,7 +109,6 @@ TEST_F(GameFolderTest, InstalledCopySeedsTheUserFolderOnce) {
   ASSERT_TRUE(game_folder::Use(Installed()));
   ASSERT_TRUE(SeedDefaultSettings(Installed()));
   EXPECT_EQ(ReadRaw(user_ + "/Optionen.ini"), "[Sound]\r\nMusik=40\r\n");
-  EXPECT_EQ(fs::status(folder_ / "home/.local").permissions() & fs::perms::all, fs::perms::owner_all);
   // The player's own settings survive the next start.
   WriteRaw(user_ + "/Optionen.ini", "[Sound]\r\nMusik = 12\r\n");
   ASSERT_TRUE(game_folder::Use(Installed()));
@@ -110,6 +117,14 @@ TEST_F(GameFolderTest, InstalledCopySeedsTheUserFolderOnce) {
   // A user folder that cannot be made is reported; the game then runs without its files.
   WriteRaw("blocked", "");
   EXPECT_FALSE(game_folder::Use(game_folder::DecideLayout("elsewhere", install_, (folder_ / "blocked/varnex").string())));
+}
+
+TEST_F(GameFolderTest, InstalledCopysUserFolderIsPrivate) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Linux permission bits; on Windows the new folder inherits the access list of %LOCALAPPDATA%";
+#endif
+  ASSERT_TRUE(game_folder::Use(Installed()));
+  EXPECT_EQ(fs::status(folder_ / "home/.local").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST_F(GameFolderTest, InstalledCopyReplacesSettingsAKilledFirstStartDamaged) {

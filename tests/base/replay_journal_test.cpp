@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
-#include <unistd.h>
+#endif
 
 #include "base/replay_journal.h"
 #include "support/temp_folder.h"
@@ -133,15 +134,19 @@ TEST_F(ReplayJournal, AHugeJournalIsJoinedWithinTheBoundOfOneRecord) {
     uint64_t kept;
   };
   for (const Case& c : {Case{64 * kRecord, 48 * kRecord}, Case{16 * kRecord + 5, 16 * kRecord}}) {
+#if !defined(_WIN32)   // the peak memory from getrusage: Linux only
     struct rusage before {};
     getrusage(RUSAGE_SELF, &before);
+#endif
     const replay::JoinResult joined = replay::JoinJournal("huge.journal", "huge.vxr", c.bound);
-    struct rusage after {};
-    getrusage(RUSAGE_SELF, &after);
     EXPECT_EQ(joined.status, replay::SpaceStatus::kOk);
     EXPECT_EQ(joined.bytes, c.kept);
     EXPECT_EQ(fs::file_size("huge.vxr"), c.kept);
+#if !defined(_WIN32)
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 8 * 1024) << "kB of peak memory for the join";
+#endif
   }
 }
 
@@ -149,7 +154,11 @@ TEST_F(ReplayJournal, AHugeJournalIsJoinedWithinTheBoundOfOneRecord) {
 // removed as a name, its target never written.
 TEST_F(ReplayJournal, NothingIsWrittenThroughAPlantedLink) {
   WriteRaw("outside", "untouched");
-  for (const char* name : {"game.journal", "game.vxr.new", "game.vxr"}) fs::create_symlink("outside", name);
+  for (const char* name : {"game.journal", "game.vxr.new", "game.vxr"}) {
+    std::error_code error;
+    fs::create_symlink("outside", name, error);
+    if (error) GTEST_SKIP() << "no symbolic links can be made here (" << error.message() << "; Wine, or Windows without developer mode)";
+  }
   WriteJournal("game.journal", {"first", "second"});
   EXPECT_FALSE(fs::is_symlink("game.journal"));
   const replay::JoinResult joined = replay::JoinJournal("game.journal", "game.vxr", 64 << 20);

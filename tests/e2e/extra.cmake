@@ -3,6 +3,10 @@ if(TARGET test_e2e)
   target_sources(test_e2e PRIVATE ${PROJECT_SOURCE_DIR}/src/app/sim/sim_script.cpp
                                  ${PROJECT_SOURCE_DIR}/src/app/sim/frame_shot.cpp)
 endif()
+# The real game under Wine has its own checks (tests/e2e/windows/).
+if(WIN32)
+  return()
+endif()
 
 # The real game under Xvfb: window, Escape, exit code 0. Skipped only without xvfb-run.
 add_test(NAME varnex_xvfb_smoke

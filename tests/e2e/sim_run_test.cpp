@@ -33,7 +33,7 @@ class SimRun : public ::testing::Test {
     test_support::WriteBytes(path, text);
     return path;
   }
-  ProcessResult Sim(std::vector<std::string> args) { return test_support::RunSim(args, {dir_}); }
+  ProcessResult Sim(std::vector<std::string> args) { return test_support::RunSim(args, {dir_.string()}); }
 
   test_support::TempFolder temp_;
   fs::path dir_;
@@ -42,7 +42,7 @@ class SimRun : public ::testing::Test {
 bool ReadPngSize(const fs::path& path, unsigned* width, unsigned* height) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
+  if (png_image_begin_read_from_file(&image, path.string().c_str()) == 0) return false;
   *width = image.width;
   *height = image.height;
   png_image_free(&image);
@@ -108,6 +108,10 @@ TEST_F(SimRun, AFailedShotEndsTheRunWithItsLine) {
 }
 
 TEST(Varnex, WithoutADisplayShowsTheErrorAndExitsWithItsCode) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a display is always there on Windows (under Wine without X only the window fails), and "
+                  "the error shows in a message box rather than on standard error";
+#endif
   const test_support::TempFolder dir;
   test_support::ProcessOptions options(dir.path());
   options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};

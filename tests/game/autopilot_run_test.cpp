@@ -40,9 +40,9 @@ class AutopilotRun : public ::testing::Test {
     }
     test_support::WriteBytes(dir_ / "run.script", script.str());
     const test_support::ProcessResult run =
-        test_support::RunSim({"--dir", dir_, "--seed", std::to_string(seed), "--autopilot", "--max-frames",
-                              std::to_string(frames), "--script", dir_ / "run.script"},
-                             {dir_, dir_ / "sim.log"});
+        test_support::RunSim({"--dir", dir_.string(), "--seed", std::to_string(seed), "--autopilot", "--max-frames",
+                              std::to_string(frames), "--script", (dir_ / "run.script").string()},
+                             {dir_.string(), (dir_ / "sim.log").string()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::vector<Snapshot> snapshots;
     for (int f = every; f <= frames; f += every) {

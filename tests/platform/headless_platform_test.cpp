@@ -247,7 +247,12 @@ TEST_F(HeadlessPlatform, AWaitedFrameAdvancesTheClockAndTheFramesLikeAPresentedO
 
 TEST_F(HeadlessPlatform, QuitSignalsAndCloseAreOneQuitRequestUntilForgotten) {
   platform::CatchQuitSignals();
+#if defined(_WIN32)
+  // Windows has no SIGHUP; its console events are the Windows backend's (quit_signals_windows).
+  for (int signal : {SIGINT, SIGTERM}) {
+#else
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+#endif
     EXPECT_FALSE(platform::QuitRequested());
     std::raise(signal);   // the process lives on: the handler only sets the flag
     EXPECT_TRUE(platform::QuitRequested()) << "signal " << signal;
@@ -259,7 +264,9 @@ TEST_F(HeadlessPlatform, QuitSignalsAndCloseAreOneQuitRequestUntilForgotten) {
   EXPECT_FALSE(platform::QuitRequested());
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
+#if !defined(_WIN32)
   std::signal(SIGHUP, SIG_DFL);
+#endif
 }
 
 }  // namespace

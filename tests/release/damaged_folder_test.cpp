@@ -146,7 +146,7 @@ std::vector<DamageCase> Cases() {
       {"music that is not Ogg",
        [](const GameFolder& f) { WriteBytes(f.Data("RT_Musik.ogg"), "OggS" + RandomBytes(200000, 5)); }},
       {"music that is a picture",
-       [](const GameFolder& f) { fs::copy_file(f.Data("Universe1.png"), f.Data("RT_Musik.ogg"), fs::copy_options::overwrite_existing); }},
+       [](const GameFolder& f) { WriteBytes(f.Data("RT_Musik.ogg"), ReadBytes(f.Data("Universe1.png"))); }},
       {"highscore file of random bytes",
        [](const GameFolder& f) { WriteBytes(f.Data("Highscore.dat"), RandomBytes(3000, 11)); }, true},
       {"save of random bytes with a matching checksum",

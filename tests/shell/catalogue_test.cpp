@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -170,7 +171,7 @@ TEST_F(CatalogueTest, HandlesLandInTheirNamedEntries) {
 TEST_F(CatalogueTest, ShotEntriesOneTwoThreeAndTenAreTurned) {
   for (int entry = 0; entry < 11; ++entry) {
     const bool turned = entry == 1 || entry == 2 || entry == 3 || entry == 10;
-    EXPECT_NEAR(Sprite3DAngle(Assets().ShotSprites[entry]), turned ? M_PI : 0.0, 1e-5) << entry;
+    EXPECT_NEAR(Sprite3DAngle(Assets().ShotSprites[entry]), turned ? std::numbers::pi : 0.0, 1e-5) << entry;
   }
 }
 

@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_folder.h"
+
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "support/temp_folder.h"
+#endif
 
 namespace test_support {
 
@@ -35,6 +37,11 @@ struct ProcessResult {
   std::string output;  // standard output and standard error
 };
 
+#if defined(_WIN32)
+}  // namespace test_support
+#include "support/run_process_windows.h"
+namespace test_support {
+#else
 // argv[0] is the program: a path, or a name looked up on PATH.
 inline ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {}) {
   const std::string dir = options.dir.empty() ? std::filesystem::current_path().string() : options.dir;
@@ -76,6 +83,7 @@ inline ProcessResult RunProcess(const std::vector<std::string>& argv, const Proc
   if (options.output.empty()) std::filesystem::remove(outputPath);
   return result;
 }
+#endif
 
 // varnex-sim with the arguments.
 inline ProcessResult RunSim(std::vector<std::string> args, const ProcessOptions& options = {}) {

@@ -26,7 +26,7 @@ inline ::testing::AssertionResult StagedGameAndSimPresent() {
   return ::testing::AssertionSuccess();
 }
 
-// Copies the staged data folder and icon into `folder` (which exists).
+// Copies the staged data folder, icon and fonts into `folder` (which exists).
 inline void CopyStagedGame(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   const fs::path staged = VARNEX_GAME_DIR;
@@ -34,6 +34,8 @@ inline void CopyStagedGame(const std::filesystem::path& folder) {
   fs::copy(staged / "Varnex Data", folder / "Varnex Data", fs::copy_options::recursive, ignored);
   fs::create_directories(folder / "Varnex Data", ignored);
   if (fs::exists(staged / "VarnexIcon.png")) fs::copy_file(staged / "VarnexIcon.png", folder / "VarnexIcon.png", ignored);
+  // The shipped faces, where the build has no fontconfig (Windows).
+  if (fs::exists(staged / "fonts")) fs::copy(staged / "fonts", folder / "fonts", fs::copy_options::recursive, ignored);
 }
 
 }  // namespace test_support

@@ -34,7 +34,7 @@ inline int JsonInt(const std::string& text, const std::string& pattern) {
   return std::regex_search(text, match, re) ? std::stoi(match[1].str()) : -999999;
 }
 
-inline JsonState ReadState(const std::string& path) {
+inline JsonState ReadState(const std::filesystem::path& path) {
   JsonState s;
   const std::string text = ReadBytes(path);
   if (text.empty()) return s;

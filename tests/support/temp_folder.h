@@ -9,19 +9,19 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <system_error>
 
-#include <unistd.h>
-
 namespace test_support {
 
-inline std::string ReadBytes(const std::string& path) {
+// Paths as std::filesystem::path: on Windows a path is no std::string.
+inline std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -46,8 +46,16 @@ inline bool ReplacementLeft(const std::string& path) {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    // A random name created exclusively (create_directory answers false for an existing one),
+    // as mkdtemp does; the same on Linux and Windows.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const std::filesystem::path candidate = temp / ("varnex-test-" + std::to_string(random() % 1000000000000ull));
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error) && !error) path_ = candidate.generic_string();
+    }
     EXPECT_FALSE(path_.empty()) << "no temporary folder could be made";
   }
   ~TempFolder() {

@@ -2,16 +2,20 @@
 // name and style the game uses and wrote the answers to a list, one line each:
 //   family <tab> bold 0/1 <tab> italic 0/1 <tab> file (relative to the list's folder)
 // A name the list does not hold gets its first family (fontconfig too answers every name).
+// The list and the faces are read as the game's files (a name relative to the game's folder, or
+// a full path), so they reach the system where every other file name does.
 #include "engine/gfx/font_face.h"
 
 #include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <vector>
+
+#include "base/whole_file.h"
 
 #ifndef VARNEX_FONT_LIST
 #define VARNEX_FONT_LIST "fonts/fonts.list"
@@ -33,12 +37,17 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// Departure: the Windows game, like the page, draws with the faces shipped beside it (Liberation
+// Sans for Arial) listed in this file, never with the system's fonts.
 const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = [] {
     std::vector<Entry> list;
     const std::string path = VARNEX_FONT_LIST;
-    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    std::ifstream in(path);
+    const std::string folder = path.substr(0, path.find_last_of("/\\") + 1);
+    constexpr size_t kMaxListBytes = 1 << 16;
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes, kMaxListBytes)) bytes.clear();
+    std::istringstream in(bytes);
     std::string line;
     while (std::getline(in, line)) {
       std::istringstream fields(line);
@@ -48,6 +57,7 @@ const std::vector<Entry>& Entries() {
           !std::getline(fields, italic, '\t') || !std::getline(fields, entry.file)) {
         continue;
       }
+      if (!entry.file.empty() && entry.file.back() == '\r') entry.file.pop_back();
       entry.family = Lower(entry.family);
       entry.bold = bold == "1";
       entry.italic = italic == "1";
@@ -59,16 +69,28 @@ const std::vector<Entry>& Entries() {
   return entries;
 }
 
-// FreeType faces live as long as the program: cairo keeps using them in its caches.
+// FreeType faces and their bytes live as long as the program: cairo keeps using them in its
+// caches.
 FT_Face LoadFace(const std::string& file) {
   static FT_Library library = nullptr;
-  static std::map<std::string, FT_Face> faces;
-  if (library == nullptr && FT_Init_FreeType(&library) != 0) return nullptr;
+  static std::map<std::string, std::pair<FT_Face, std::unique_ptr<std::string>>> faces;
+  if (library == nullptr) {
+    // A static cairo on Windows sets its locks up in the first surface or pattern call, and a
+    // FreeType face made before that waits for ever: one image surface first.
+    cairo_surface_destroy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+    if (FT_Init_FreeType(&library) != 0) return nullptr;
+  }
   auto found = faces.find(file);
-  if (found != faces.end()) return found->second;
+  if (found != faces.end()) return found->second.first;
+  constexpr size_t kMaxFaceBytes = 64u << 20;
+  auto bytes = std::make_unique<std::string>();
+  if (!ReadWholeFile(file, bytes.get(), kMaxFaceBytes)) return nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Face(library, file.c_str(), 0, &face) != 0) return nullptr;
-  faces.emplace(file, face);
+  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes->data()),
+                         static_cast<FT_Long>(bytes->size()), 0, &face) != 0) {
+    return nullptr;
+  }
+  faces.emplace(file, std::make_pair(face, std::move(bytes)));
   return face;
 }
 

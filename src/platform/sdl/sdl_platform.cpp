@@ -121,15 +121,19 @@ DisplayLost& Lost() {
 // nothing may touch the display (SDL included), so the process ends right after it.
 int OnXConnectionLost(Display*) {
   std::fputs("varnex: the connection to the display was lost\n", stderr);
-  if (Lost().handler != nullptr) Lost().handler();
-  std::fflush(nullptr);
-  std::_Exit(Lost().exitCode);
+  sdl_backend::EndWithoutDisplay();
 }
 #endif
 
 }  // namespace
 
 namespace sdl_backend {
+
+void EndWithoutDisplay() {
+  if (Lost().handler != nullptr) Lost().handler();
+  std::fflush(nullptr);
+  std::_Exit(Lost().exitCode);
+}
 
 WindowRect FitWindow(int frameWidth, int frameHeight, WindowRect usable, int borderLeft,
                      int borderTop, int borderRight, int borderBottom) {
@@ -231,8 +235,7 @@ void ShowMessageBox(const std::string& title, const std::string& text) {
     SDL_SetRelativeMouseMode(SDL_FALSE);
     SDL_ShowCursor(SDL_ENABLE);
   }
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, utf8Title.c_str(), utf8Text.c_str(),
-                               v.window) != 0) {
+  if (!sdl_backend::ShowErrorBox(v.window, utf8Title, utf8Text)) {
     std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Text.c_str());
     std::fflush(stderr);
   }
@@ -303,6 +306,7 @@ bool OpenWindow(int width, int height, const std::string& title) {
   SDL_RaiseWindow(v.window);
   SDL_ShowCursor(SDL_DISABLE);
   sdl_backend::StartWindowInput();
+  sdl_backend::WatchSessionEnd(v.window);
   return true;
 }
 

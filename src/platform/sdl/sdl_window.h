@@ -1,5 +1,8 @@
 #pragma once
 // What the sdl backend's video and event halves tell each other.
+#include <string>
+
+struct SDL_Window;
 
 namespace sdl_backend {
 
@@ -15,6 +18,15 @@ struct WindowRect {
 // where the usable area less the window manager's borders is smaller; centred in that area.
 WindowRect FitWindow(int frameWidth, int frameHeight, WindowRect usable, int borderLeft,
                      int borderTop, int borderRight, int borderBottom);
+
+// The error box over the window (nullptr: none); false when it could not be shown.
+bool ShowErrorBox(SDL_Window* window, const std::string& utf8Title, const std::string& utf8Text);
+// The operating system's own ends of a session reach the game through its window (Windows:
+// log-off and shut-down); where they come otherwise this does nothing.
+void WatchSessionEnd(SDL_Window* window);
+// For an end that leaves no time for the game's loop: runs the handler start-up registered
+// (SetDisplayLostHandler) and ends the process with its exit code.
+[[noreturn]] void EndWithoutDisplay();
 
 // Event half.
 void StartWindowInput();   // a window opened: it has the focus, nothing is held
