@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <span>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "app/startup.h"
 #include "app/state_json.h"
 #include "app/version.h"
+#include "base/file_system.h"
 #include "base/program_end.h"
 #include "base/replay.h"
 #include "base/whole_file.h"
@@ -89,30 +89,11 @@ bool LinkReadOnlyData(const fs::path& source, const fs::path& target) {
   return true;
 }
 
-// A fresh folder only this user can enter, under the system's temporary folder (TMPDIR, or
-// Windows' own); empty when none could be made.
-fs::path MakePrivateTempFolder() {
-  std::error_code error;
-  const fs::path base = fs::temp_directory_path(error);
-  if (error) return {};
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate = base / ("varnex-replay-" + std::to_string(random() % 1000000000000ull));
-    // create_directory answers false for a name that exists: the folder is new and ours.
-    if (fs::create_directory(candidate, error) && !error) {
-      fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, error);
-      return candidate;
-    }
-  }
-  return {};
-}
-
 // Departure: a playback never writes the player's files: it plays in a layout of its own, a
 // temporary folder with the recording's player files and links to the game's read-only data.
 bool EnterSandbox(const replay::Header& header, const game_folder::Layout& layout) {
   Playback& playback = Current();
-  playback.temp = MakePrivateTempFolder();
+  playback.temp = fs::path(CreatePrivateTempFolder("varnex-replay-"));
   if (playback.temp.empty()) {
     std::fprintf(stderr, "varnex: no temporary folder for the replay's files\n");
     return false;

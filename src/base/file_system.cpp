@@ -193,6 +193,8 @@ uint32_t FileCRC32(std::string_view fileName) {
 
 int CreateFolderByName(std::string_view folderName) { return os_file::MakeFolder(folderName) ? 1 : 0; }
 
+std::string CreatePrivateTempFolder(std::string_view prefix) { return os_file::MakePrivateTempFolder(prefix); }
+
 std::vector<std::string> FileNamesInFolder(std::string_view folderName) {
   return os_file::FilesInFolder(folderName);
 }

@@ -75,3 +75,6 @@ uint32_t FileCRC32(std::string_view fileName);
 int CreateFolderByName(std::string_view folderName);
 // The regular files' names in the folder (names only, unsorted); empty when unreadable.
 std::vector<std::string> FileNamesInFolder(std::string_view folderName);
+// A new folder only this user may enter, among the system's temporary files (a replay's
+// sandbox); its full path, or "" when none could be made.
+std::string CreatePrivateTempFolder(std::string_view prefix);

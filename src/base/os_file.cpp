@@ -151,6 +151,14 @@ bool MakeFolder(std::string_view name) {
   return errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+std::string MakePrivateTempFolder(std::string_view prefix) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = (base && *base ? std::string(base) : std::string("/tmp")) + "/";
+  pattern.append(prefix).append("XXXXXX");
+  // mkdtemp creates it with mode 0700: there is no moment in which others may enter it.
+  return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 std::vector<std::string> FilesInFolder(std::string_view name) {
   std::vector<std::string> names;
   const std::string path = NativePath(name);

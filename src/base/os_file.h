@@ -48,6 +48,9 @@ namespace os_file {
 bool MakeFolder(std::string_view name);
 // The names of the regular files in the folder, unsorted; empty when it cannot be read.
 std::vector<std::string> FilesInFolder(std::string_view name);
+// A new folder only this user may enter, made in one step in the system's folder for temporary
+// files (TMPDIR where set); its full path, or "" when none could be made.
+std::string MakePrivateTempFolder(std::string_view prefix);
 
 // What a name is, links followed.
 enum class Kind { kMissing, kFile, kFolder, kOther };

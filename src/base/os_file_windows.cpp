@@ -209,6 +209,24 @@ bool MakeFolder(std::string_view name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+std::string MakePrivateTempFolder(std::string_view prefix) {
+  wchar_t base[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, base);
+  if (length == 0 || length > MAX_PATH) return {};
+  std::string folder = Utf8(base, length);
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+  // The user's temporary folder is private to the account; a new folder inherits its access
+  // list. CreateDirectoryW fails on a name that exists, so the folder made is a new one.
+  uint64_t mix = (static_cast<uint64_t>(GetCurrentProcessId()) << 32) ^ GetTickCount64();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+    const std::string candidate = folder + std::string(prefix) + std::to_string(mix % 1000000000000ull);
+    if (CreateDirectoryW(Wide(candidate).c_str(), nullptr)) return candidate;
+  }
+  return {};
+}
+
 std::vector<std::string> FilesInFolder(std::string_view name) {
   std::vector<std::string> names;
   const std::string folder = NativePath(name);

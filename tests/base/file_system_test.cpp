@@ -82,3 +82,20 @@ TEST_F(FileSystemTest, ReplaceRenamesOverTheTarget) {
   EXPECT_NE(ReplaceFileByName("fresh.new", "fresh.dat"), 0);   // no target yet
   EXPECT_EQ(ReadRaw("fresh.dat"), "x");
 }
+
+TEST_F(FileSystemTest, PrivateTempFoldersAreNewEmptyAndTheUsersAlone) {
+  namespace fs = std::filesystem;
+  const std::string first = CreatePrivateTempFolder("varnex-test-");
+  const std::string second = CreatePrivateTempFolder("varnex-test-");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(fs::is_directory(first));
+  EXPECT_TRUE(fs::is_empty(first));
+#ifndef _WIN32
+  // Made private in the same step that makes it (Windows: the temporary folder's own access list).
+  EXPECT_EQ(fs::status(first).permissions() & fs::perms::all, fs::perms::owner_all);
+#endif
+  fs::remove(first);
+  fs::remove(second);
+}
