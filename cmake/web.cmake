@@ -27,34 +27,8 @@ target_link_libraries(varnex_platform_web PUBLIC PkgConfig::SDL2 PkgConfig::SDL2
 # Asks fontconfig (at configure time, on the building machine) which file each family and
 # style resolves to, as the desktop game does at run time, and stages those files with a list.
 set(fonts_dir "${PROJECT_BINARY_DIR}/fonts")
-file(REMOVE_RECURSE "${fonts_dir}")
-file(MAKE_DIRECTORY "${fonts_dir}")
-find_program(VARNEX_FC_MATCH fc-match REQUIRED)
-set(font_list "")
-foreach(family ${VARNEX_WEB_FONT_FAMILIES})
-  foreach(style "0;0" "1;0" "0;1" "1;1")
-    list(GET style 0 bold)
-    list(GET style 1 italic)
-    set(weight 80)    # regular
-    set(slant 0)      # roman
-    if(bold)
-      set(weight 200)
-    endif()
-    if(italic)
-      set(slant 100)
-    endif()
-    set(pattern "${family}:weight=${weight}:slant=${slant}")
-    execute_process(COMMAND ${VARNEX_FC_MATCH} -f "%{file}" "${pattern}"
-                    OUTPUT_VARIABLE font_file RESULT_VARIABLE failed)
-    if(failed OR NOT EXISTS "${font_file}")
-      message(FATAL_ERROR "fc-match found no font for '${pattern}' (fonts-liberation2 installed?)")
-    endif()
-    get_filename_component(font_name "${font_file}" NAME)
-    file(COPY "${font_file}" DESTINATION "${fonts_dir}")
-    string(APPEND font_list "${family}\t${bold}\t${italic}\t${font_name}\n")
-  endforeach()
-endforeach()
-file(WRITE "${fonts_dir}/fonts.list" "${font_list}")
+include(${PROJECT_SOURCE_DIR}/cmake/staged_fonts.cmake)
+varnex_stage_fonts("${fonts_dir}" "${VARNEX_WEB_FONT_FAMILIES}")
 
 # Building the page runs node (which emscripten needs anyway) and Debian's python3 with PIL.
 find_program(VARNEX_WEB_NODE NAMES node nodejs REQUIRED)
