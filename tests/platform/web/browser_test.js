@@ -194,7 +194,7 @@ async function measureFrames(page, client, count) {
 // The busy fight, resumed afresh for each CPU throttling rate (a mid-range phone is about a
 // desktop at 4x to 6x).
 // Self time per function, the largest first.
-function writeProfile(profile) {
+function writeProfile(profile, fileName, title) {
   const self = new Map();
   const byId = new Map(profile.nodes.map(node => [node.id, node]));
   const deltas = profile.timeDeltas;
@@ -208,8 +208,8 @@ function writeProfile(profile) {
   }
   const rows = [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 40)
     .map(([name, ms]) => `${(100 * ms / total).toFixed(1).padStart(5)} %  ${ms.toFixed(0).padStart(6)} ms  ${name}`);
-  fs.writeFileSync(path.join(workDir, 'profile.txt'), rows.join('\n') + '\n');
-  log(`profile at 4x (self time, ${total.toFixed(0)} ms sampled):\n${rows.slice(0, 25).join('\n')}`);
+  fs.writeFileSync(path.join(workDir, fileName), rows.join('\n') + '\n');
+  log(`profile of ${title} (self time, ${total.toFixed(0)} ms sampled):\n${rows.slice(0, 25).join('\n')}`);
 }
 
 async function measureBusyPlay(page, client, box, figures) {
@@ -236,7 +236,7 @@ async function measureBusyPlay(page, client, box, figures) {
       await client.send('Profiler.start');
     }
     const measured = await measureFrames(page, client, 240);
-    if (profiling) writeProfile((await client.send('Profiler.stop')).profile);
+    if (profiling) writeProfile((await client.send('Profiler.stop')).profile, 'profile.txt', 'the busy fight at 4x');
     await client.send('Emulation.setCPUThrottlingRate', {rate: 1});
     const screen = await page.evaluate(() => Module.varnexScreen);
     const suffix = rate === 1 ? '' : `At${rate}x`;
@@ -360,11 +360,31 @@ async function phoneRun(browser, server, url, figures) {
   let {page, client} = await phonePage(context);
   // The first visit at CPU throttling 4x: the time to the first menu frame.
   await client.send('Emulation.setCPUThrottlingRate', {rate: 4});
+  // VARNEX_WEB_PROFILE=1 also profiles this load, to the first menu frame (load-profile.txt).
+  // The profiler starts on a page of the same site, so that the page's process stays the same.
+  const profiling = process.env.VARNEX_WEB_PROFILE;
+  if (profiling) {
+    await page.goto(new URL('/manifest.webmanifest', url).href, {timeout: TIMEOUT});
+    await client.send('Profiler.enable');
+    await client.send('Profiler.setSamplingInterval', {interval: 200});
+    await client.send('Profiler.start');
+  }
   await page.goto(url, {waitUntil: 'load', timeout: TIMEOUT});
   await page.waitForFunction(() => window.Module && Module.varnexFrames >= 2, {timeout: TIMEOUT, polling: 100});
+  if (profiling) {
+    writeProfile((await client.send('Profiler.stop')).profile, 'load-profile.txt',
+                 'a first visit at 4x, to the first menu frame');
+  }
   const times = await page.evaluate(() => Module.varnexFrameTimes);
   figures.phoneLoadToMenuMsAt4x = Math.round(times[1]);
   log(`phone, CPU 4x, first visit: first menu frame ${figures.phoneLoadToMenuMsAt4x} ms after the page began loading`);
+  // Where the load's time goes: the files' arrival, the splash (the program's first frame), the
+  // menu (the splash stays at least 1.5 s).
+  const arrivals = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('resource')
+      .filter(entry => /varnex\.(js|wasm|data)$/.test(entry.name))
+      .map(entry => [entry.name.replace(/.*\//, ''), Math.round(entry.responseEnd)])));
+  figures.phoneLoadAt4x = {...arrivals, splash: Math.round(times[0]), menu: Math.round(times[1])};
+  log(`phone, CPU 4x, first visit: files in at ${JSON.stringify(arrivals)} ms, splash at ${figures.phoneLoadAt4x.splash} ms`);
   const menuCost = await measureFrames(page, client, 60);
   figures.menuCpuMsPerFrameAt4x = menuCost.cpuMsPerFrame;
   await client.send('Emulation.setCPUThrottlingRate', {rate: 1});
