@@ -5,7 +5,7 @@
 #  2. openbox: "spielen", a few seconds of play, Escape saves, the game plays silently (no
 #     sound device under Wine here) and Escape in the menu ends it with 0;
 #  3. a second start resumes the saved game; the window manager's close in play saves quietly
-#     and ends with 0;
+#     and ends with 0; a third start resumes that save, and a log-off in play saves it again;
 #  4. everything the game wrote lies inside the copy's own "Varnex Data".
 #   wine_game.sh ZIP VARNEX_SIM_EXE SCREEN_CHECK     (WINEPREFIX etc. from scripts/test-windows)
 # Exit 77 (skipped) only when xvfb-run is missing.
@@ -149,6 +149,24 @@ wait_end "a close request in play"
 [[ $code -eq 0 ]] || fail "close in play: exit code $code"
 [[ -s "$data/Save.dat" ]] || fail "close in play: no quiet save"
 echo "PASS: a close request in play saved the game and ended it with 0"
+
+# 3b. A log-off in play: Wine ends its session as Windows does (every window is asked, then told,
+# then the processes end). The quiet save must be a whole pair: the checksum in the icon's last
+# four bytes is the CRC-32 of Save.dat.
+start_game "$work/fresh/Varnex"
+click_play
+sleep 4
+[[ ! -e "$data/Save.dat" ]] || fail "the save of the close was not resumed (Save.dat still there)"
+wineboot --end-session </dev/null >/dev/null 2>&1
+wait_end "a log-off in play"
+[[ -s "$data/Save.dat" ]] || fail "a log-off in play: no quiet save"
+python3 - "$data/Save.dat" "$data/VarnexIcon.png" <<'PY' || fail "a log-off in play: the save and its checksum copy differ"
+import sys, zlib
+save = open(sys.argv[1], 'rb').read()
+icon = open(sys.argv[2], 'rb').read()
+sys.exit(0 if int.from_bytes(icon[-4:], 'little') == zlib.crc32(save) else 1)
+PY
+echo "PASS: a log-off in play saved the game whole before the session ended"
 kill "$wm" 2>/dev/null
 
 # 4. Only the copy's own "Varnex Data" changed.
