@@ -191,10 +191,17 @@ async function measureFrames(page, client, count) {
   return {fps: shown / ((end.time - start.time) / 1000), cpuMsPerFrame: (end.cpu - start.cpu) * 1000 / shown};
 }
 
-// The busy fight, resumed afresh for each CPU throttling rate (a mid-range phone is about a
-// desktop at 4x to 6x).
-// Self time per function, the largest first.
-function writeProfile(profile, fileName, title) {
+// Chromium's sampling profiler on the page (VARNEX_WEB_PROFILE=1; a page linked with
+// --profiling-funcs names the wasm functions).
+async function startProfile(client) {
+  await client.send('Profiler.enable');
+  await client.send('Profiler.setSamplingInterval', {interval: 200});
+  await client.send('Profiler.start');
+}
+
+// Stops the profiler and writes the self time per function, the largest first, to fileName.
+async function writeProfile(client, fileName, title) {
+  const {profile} = await client.send('Profiler.stop');
   const self = new Map();
   const byId = new Map(profile.nodes.map(node => [node.id, node]));
   const deltas = profile.timeDeltas;
@@ -212,6 +219,8 @@ function writeProfile(profile, fileName, title) {
   log(`profile of ${title} (self time, ${total.toFixed(0)} ms sampled):\n${rows.slice(0, 25).join('\n')}`);
 }
 
+// The busy fight, resumed afresh for each CPU throttling rate (a mid-range phone is about a
+// desktop at 4x to 6x).
 async function measureBusyPlay(page, client, box, figures) {
   if (!fs.existsSync(path.join(workDir, 'busy', 'Save.dat'))) return;
   for (const rate of [1, 4, 6]) {
@@ -230,13 +239,9 @@ async function measureBusyPlay(page, client, box, figures) {
     // VARNEX_WEB_PROFILE=1: where the main thread's time goes at 4x (a page linked with
     // --profiling-funcs names the wasm functions), written to profile.txt.
     const profiling = process.env.VARNEX_WEB_PROFILE && rate === 4;
-    if (profiling) {
-      await client.send('Profiler.enable');
-      await client.send('Profiler.setSamplingInterval', {interval: 200});
-      await client.send('Profiler.start');
-    }
+    if (profiling) await startProfile(client);
     const measured = await measureFrames(page, client, 240);
-    if (profiling) writeProfile((await client.send('Profiler.stop')).profile, 'profile.txt', 'the busy fight at 4x');
+    if (profiling) await writeProfile(client, 'profile.txt', 'the busy fight at 4x');
     await client.send('Emulation.setCPUThrottlingRate', {rate: 1});
     const screen = await page.evaluate(() => Module.varnexScreen);
     const suffix = rate === 1 ? '' : `At${rate}x`;
@@ -365,16 +370,11 @@ async function phoneRun(browser, server, url, figures) {
   const profiling = process.env.VARNEX_WEB_PROFILE;
   if (profiling) {
     await page.goto(new URL('/manifest.webmanifest', url).href, {timeout: TIMEOUT});
-    await client.send('Profiler.enable');
-    await client.send('Profiler.setSamplingInterval', {interval: 200});
-    await client.send('Profiler.start');
+    await startProfile(client);
   }
   await page.goto(url, {waitUntil: 'load', timeout: TIMEOUT});
   await page.waitForFunction(() => window.Module && Module.varnexFrames >= 2, {timeout: TIMEOUT, polling: 100});
-  if (profiling) {
-    writeProfile((await client.send('Profiler.stop')).profile, 'load-profile.txt',
-                 'a first visit at 4x, to the first menu frame');
-  }
+  if (profiling) await writeProfile(client, 'load-profile.txt', 'a first visit at 4x, to the first menu frame');
   const times = await page.evaluate(() => Module.varnexFrameTimes);
   figures.phoneLoadToMenuMsAt4x = Math.round(times[1]);
   log(`phone, CPU 4x, first visit: first menu frame ${figures.phoneLoadToMenuMsAt4x} ms after the page began loading`);
