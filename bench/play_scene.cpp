@@ -5,8 +5,8 @@
 
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
-#include "base/random.h"
-#include "base/system.h"
+#include "base/services/random.h"
+#include "base/services/system.h"
 #include "engine/gfx/back_buffer.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"

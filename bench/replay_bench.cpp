@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <string>
 
-#include "base/file_system.h"
-#include "base/replay.h"
-#include "base/replay_journal.h"
-#include "base/whole_file.h"
+#include "base/files/file_system.h"
+#include "base/replay/replay.h"
+#include "base/replay/replay_journal.h"
+#include "base/files/whole_file.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 

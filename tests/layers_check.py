@@ -2,7 +2,8 @@
 """Fails when a source file includes a header from a layer above its own (or beside it, where
 two layers must stay apart), so the folder tree keeps telling the order the code depends in.
 
-  platform  <-  base  <-  engine (gfx <- input; sound)  <-  shell  <-  game, meta  <-  app
+  platform  <-  base (root <- os <- files <- replay <- services)  <-  engine (gfx <- input; sound)
+            <-  shell  <-  game, meta  <-  app (with app/replay; app/sim on top)
 
 It also fails on a circle inside a layer: a header and its source are one unit (a module), and
 two units that need each other, directly or through a loop of others, cannot be read, tested
@@ -13,23 +14,34 @@ import pathlib
 import re
 import sys
 
-# What each folder may include besides itself.
+# What each folder may include besides itself. base is split by job, bottom up: small
+# utilities at its root, the operating system's files and folders, the player's files (the
+# numbered file objects, the INI format, the lock), the replay seam with its formats, and the
+# system services that read the clock through that seam.
+BASE = {"base", "base/os", "base/files", "base/replay", "base/services"}
+ENGINE = {"engine/gfx", "engine/input", "engine/sound"}
 ALLOWED = {
     "platform": set(),
     "platform/sdl": {"platform"},
     "platform/headless": {"platform"},
     "platform/web": {"platform", "platform/sdl"},
     "base": {"platform"},
-    "engine/gfx": {"platform", "base"},
-    "engine/input": {"platform", "base", "engine/gfx"},
-    "engine/sound": {"platform", "base"},
-    "shell": {"platform", "base", "engine/gfx", "engine/input", "engine/sound"},
-    "game": {"platform", "base", "engine/gfx", "engine/input", "engine/sound", "shell"},
-    "meta": {"platform", "base", "engine/gfx", "engine/input", "engine/sound", "shell"},
-    "app": {"platform", "base", "engine/gfx", "engine/input", "engine/sound", "shell", "game",
-            "meta", "app/sim"},
-    "app/sim": {"platform", "base", "engine/gfx", "engine/input", "engine/sound", "shell", "game",
-                "meta", "app"},
+    "base/os": {"platform", "base"},
+    "base/files": {"platform", "base", "base/os"},
+    "base/replay": {"platform", "base", "base/os", "base/files"},
+    "base/services": {"platform", "base", "base/os", "base/files", "base/replay"},
+    "engine/gfx": {"platform"} | BASE,
+    "engine/input": {"platform", "engine/gfx"} | BASE,
+    "engine/sound": {"platform"} | BASE,
+    "shell": {"platform"} | BASE | ENGINE,
+    "game": {"platform", "shell"} | BASE | ENGINE,
+    "meta": {"platform", "shell"} | BASE | ENGINE,
+    # A game's recording (app/replay) and the menu that starts one sit side by side: the menu
+    # records a game, a playback starts the program as a game does. The module check below
+    # keeps the two from needing each other.
+    "app": {"platform", "shell", "game", "meta", "app/replay"} | BASE | ENGINE,
+    "app/replay": {"platform", "shell", "game", "meta", "app"} | BASE | ENGINE,
+    "app/sim": {"platform", "shell", "game", "meta", "app", "app/replay"} | BASE | ENGINE,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "app/startup.h"
-#include "base/game_folder.h"
-#include "base/random.h"
+#include "base/os/game_folder.h"
+#include "base/services/random.h"
 
 namespace {
 

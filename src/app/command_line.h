@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/exit_codes.h"
-#include "base/game_folder.h"
+#include "base/os/game_folder.h"
 
 struct CommandLineResult {
   bool startGame = false;   // false: print `text` and end with `exitCode`

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/replay_playback.h"
+#include "app/replay/replay_playback.h"
 #include "app/startup.h"
 #include "base/exit_codes.h"
-#include "base/game_folder.h"
-#include "base/settings_seed.h"
+#include "base/os/game_folder.h"
+#include "base/files/settings_seed.h"
 
 int main(int argc, char** argv) {
   // Departure: the game's folder is the one that holds the executable, not the working folder,

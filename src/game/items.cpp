@@ -4,7 +4,7 @@
 
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
-#include "base/random.h"
+#include "base/services/random.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite3d.h"
 #include "game/game_state.h"

@@ -1,6 +1,6 @@
 #include "game/play_game.h"
 
-#include "base/system.h"
+#include "base/services/system.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite3d.h"
 #include "engine/input/gamepad.h"
@@ -13,7 +13,7 @@
 #include "game/saved_game_files.h"
 #include "game/saved_game_screens.h"
 #include "game/ship_display.h"
-#include "base/replay.h"
+#include "base/replay/replay.h"
 #include "platform/platform.h"
 #include "shell/frame_input.h"
 #include "shell/screen.h"

@@ -1,6 +1,6 @@
 // The game's rules within a frame of play: fire, hits, enemies, score thresholds, the ship's end.
-#include "base/random.h"
-#include "base/system.h"
+#include "base/services/random.h"
+#include "base/services/system.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/sprite3d.h"
 #include "game/collisions.h"

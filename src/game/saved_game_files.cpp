@@ -2,11 +2,11 @@
 
 #include "base/byte_order.h"
 #include "base/crc32.h"
-#include "base/data_folder_lock.h"
-#include "base/file_pair.h"
-#include "base/file_system.h"
-#include "base/replay.h"
-#include "base/whole_file.h"
+#include "base/files/data_folder_lock.h"
+#include "base/files/file_pair.h"
+#include "base/files/file_system.h"
+#include "base/replay/replay.h"
+#include "base/files/whole_file.h"
 
 #include <cstdio>
 
@@ -95,7 +95,7 @@ void DeleteSave() {
   if (!AnotherCopysSaveOnDisk()) DeleteFileByName(kSavePath);
 }
 
-// Departure: Save.dat and the icon copy with its checksum are written as a pair (base/file_pair):
+// Departure: Save.dat and the icon copy with its checksum are written as a pair (base/files/file_pair):
 // a crash, a kill or a checksum copy that cannot be replaced leaves the previous pair whole or
 // the new one; never a save with a stale checksum that the next game would delete.
 // Departure: a copy of the game never replaces a save another copy wrote while it ran (the

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "base/random.h"
-#include "base/system.h"
+#include "base/services/random.h"
+#include "base/services/system.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/sprite.h"

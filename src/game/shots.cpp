@@ -6,7 +6,7 @@
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
 #include "base/linked_list.h"
-#include "base/random.h"
+#include "base/services/random.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite3d.h"
 #include "engine/sound/sound.h"

@@ -4,7 +4,7 @@
 #include "shell/frame_input.h"
 #include "shell/screen.h"
 #include "shell/widgets.h"
-#include "base/system.h"
+#include "base/services/system.h"
 #include "base/text.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite3d.h"

@@ -8,7 +8,7 @@
 #include "shell/pad_input.h"
 #include "shell/screen.h"
 #include "shell/widgets.h"
-#include "base/system.h"
+#include "base/services/system.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/sprite3d.h"

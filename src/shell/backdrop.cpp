@@ -1,6 +1,6 @@
 #include "shell/backdrop.h"
 
-#include "base/random.h"
+#include "base/services/random.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/image.h"
 #include "shell/catalogue.h"

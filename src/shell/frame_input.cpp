@@ -1,6 +1,6 @@
 #include "shell/frame_input.h"
 
-#include "base/system.h"
+#include "base/services/system.h"
 #include "engine/gfx/display.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/keyboard.h"

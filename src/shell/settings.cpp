@@ -1,6 +1,6 @@
 #include "shell/settings.h"
 
-#include "base/preferences.h"
+#include "base/files/preferences.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "meta/sim_run.h"
+#include "support/sim_run.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "base/preferences.h"
+#include "base/files/preferences.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "base/replay_journal.h"
+#include "base/replay/replay_journal.h"
 
 namespace {
 

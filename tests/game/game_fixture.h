@@ -10,7 +10,7 @@
 #include "game/enemies.h"
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
-#include "base/random.h"
+#include "base/services/random.h"
 #include "engine/gfx/back_buffer.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/sprite.h"

@@ -17,7 +17,7 @@
 #include "game/saved_game_sample.h"
 #include "game/saved_game_state.h"
 #include "game/shots.h"
-#include "meta/meta_test_util.h"
+#include "support/player_files.h"
 
 namespace {
 

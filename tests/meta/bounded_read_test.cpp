@@ -14,8 +14,8 @@
 
 #include "meta/highscore_table.h"
 #include "shell/settings.h"
-#include "base/whole_file.h"
-#include "meta_test_util.h"
+#include "base/files/whole_file.h"
+#include "support/player_files.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "meta/game_over.h"
-#include "meta_test_util.h"
+#include "support/player_files.h"
 
 namespace {
 

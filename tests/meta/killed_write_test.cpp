@@ -15,7 +15,7 @@
 #include "game/saved_game_screens.h"
 #include "game/saved_game_state.h"
 #include "meta/highscore_table.h"
-#include "meta_test_util.h"
+#include "support/player_files.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "kill_points.h"
 #include "meta/highscore_table.h"
 #include "shell/settings.h"
-#include "meta/sim_run.h"
+#include "support/sim_run.h"
 #include "scenarios.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "meta/highscore_table.h"
 #include "shell/settings.h"
-#include "meta/sim_run.h"
+#include "support/sim_run.h"
 
 namespace {
 

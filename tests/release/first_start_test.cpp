@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kill_points.h"
-#include "meta/sim_run.h"
+#include "support/sim_run.h"
 #include "shell/settings.h"
 #include "support/default_settings.h"
 

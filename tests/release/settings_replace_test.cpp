@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "base/preferences.h"
-#include "meta/meta_test_util.h"
+#include "base/files/preferences.h"
+#include "support/player_files.h"
 
 namespace {
 

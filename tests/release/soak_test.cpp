@@ -13,10 +13,10 @@
 
 #include "app/sim/autopilot.h"
 #include "app/startup.h"
-#include "base/random.h"
+#include "base/services/random.h"
 #include "platform/headless.h"
 #include "meta/highscore_table.h"
-#include "meta/sim_run.h"
+#include "support/sim_run.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "meta/highscore_table.h"
-#include "meta/sim_run.h"
+#include "support/sim_run.h"
 #include "scenarios.h"
 
 namespace {

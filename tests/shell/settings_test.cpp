@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "meta/meta_test_util.h"
+#include "support/player_files.h"
 
 // The eight values in the file's order, so a failed comparison shows them all.
 void PrintTo(const Settings& s, std::ostream* out) {

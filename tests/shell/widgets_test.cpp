@@ -9,7 +9,7 @@
 #include "shell/frame_input.h"
 #include "shell/widgets.h"
 #include "support/app_fixture.h"
-#include "base/random.h"
+#include "base/services/random.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/sprite3d.h"

@@ -6,7 +6,7 @@
 #include "shell/catalogue.h"
 #include "shell/screen.h"
 #include "app/startup.h"
-#include "base/random.h"
+#include "base/services/random.h"
 #include "engine/gfx/back_buffer.h"
 #include "engine/gfx/display.h"
 #include "platform/headless.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "base/byte_order.h"
-#include "base/replay_file.h"
+#include "base/replay/replay_file.h"
 #include "app/sim/sim_script.h"
 #include "platform/platform.h"
 

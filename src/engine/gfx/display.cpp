@@ -8,7 +8,7 @@
 #include "engine/gfx/back_buffer.h"
 #include "engine/gfx/pixel_math.h"
 #include "engine/gfx/sprite.h"
-#include "base/replay.h"
+#include "base/replay/replay.h"
 #include "platform/platform.h"
 
 namespace {

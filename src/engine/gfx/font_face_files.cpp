@@ -15,7 +15,7 @@
 #include <sstream>
 #include <vector>
 
-#include "base/whole_file.h"
+#include "base/files/whole_file.h"
 
 #ifndef VARNEX_FONT_LIST
 #define VARNEX_FONT_LIST "fonts/fonts.list"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "base/file.h"
+#include "base/files/file.h"
 #include "base/object_table.h"
 #include "base/byte_order.h"
 #include "engine/gfx/image_decoders.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "base/byte_order.h"
-#include "base/replay.h"
-#include "base/whole_file.h"
+#include "base/replay/replay.h"
+#include "base/files/whole_file.h"
 #include "platform/platform.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "base/replay.h"
+#include "base/replay/replay.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "base/byte_order.h"
 #include "engine/gfx/back_buffer.h"
 #include "engine/gfx/display.h"
-#include "base/replay.h"
+#include "base/replay/replay.h"
 #include "platform/platform.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/byte_order.h"
-#include "base/file.h"
+#include "base/files/file.h"
 #include "platform/platform.h"
 #include "engine/sound/ogg_decoder.h"
 #include "engine/sound/sound.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/replay_fixture.h"
-#include "base/replay_file.h"
+#include "support/replay_fixture.h"
+#include "base/replay/replay_file.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "app/startup.h"
 #include "base/exit_codes.h"
-#include "base/game_folder.h"
+#include "base/os/game_folder.h"
 #include "engine/input/gamepad.h"
 #include "game/game_state.h"
 #include "shell/frame_input.h"

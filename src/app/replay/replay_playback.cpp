@@ -1,0 +1,219 @@
+#include "app/replay/replay_playback.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/replay/recorded_part.h"
+#include "app/replay/replay_folder.h"
+#include "app/replay/replay_state.h"
+#include "base/files/settings_seed.h"
+#include "app/startup.h"
+#include "app/replay/state_json.h"
+#include "app/version.h"
+#include "base/files/file_system.h"
+#include "base/program_end.h"
+#include "base/replay/replay.h"
+#include "base/files/whole_file.h"
+#include "platform/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Playback {
+  ReplayRequest request;
+  std::string bytes;
+  fs::path temp;
+};
+
+Playback& Current() {
+  static Playback playback;
+  return playback;
+}
+
+void RemoveTemp() {
+  std::error_code error;
+  if (!Current().temp.empty()) fs::remove_all(Current().temp, error);
+  Current().temp.clear();
+}
+
+// The exit code of each way a playback stops.
+ExitCode ExitCodeOf(replay::PlaybackStop stop) {
+  switch (stop) {
+    case replay::PlaybackStop::Ended: return ExitCode::Normal;
+    case replay::PlaybackStop::Diverged: return ExitCode::ReplayDiverged;
+    case replay::PlaybackStop::Damaged: return ExitCode::ReplayDamaged;
+    case replay::PlaybackStop::CutShort: return ExitCode::ReplayCutShort;
+  }
+  return ExitCode::ReplayDamaged;
+}
+
+std::string FileNameOf(const std::string& gameName) { return gameName.substr(gameName.rfind('\\') + 1); }
+
+bool IsPlayerFile(const std::string& name) {
+  if (name == FileNameOf(kReplayFolder) || (name.size() >= 4 && name.compare(name.size() - 4, 4, ".new") == 0)) {
+    return true;
+  }
+  for (const char* path : ReplayedPlayerFiles()) {
+    if (name == FileNameOf(path)) return true;
+  }
+  return false;
+}
+
+// A data folder of links to the game's read-only files, without the player's own: the game
+// then finds its pictures and music, and every player file it reads or writes lands in the
+// temporary player folder.
+// A link where the system makes them for anyone; a copy elsewhere (Windows without the
+// developer mode's right to make links).
+void LinkOrCopy(const fs::path& source, const fs::path& target) {
+  std::error_code error;
+  fs::create_symlink(fs::absolute(source), target, error);
+  if (error) fs::copy_file(source, target, error);
+}
+
+bool LinkReadOnlyData(const fs::path& source, const fs::path& target) {
+  std::error_code error;
+  fs::create_directories(target / "Varnex Data", error);
+  if (error) return false;
+  if (fs::exists(source / "VarnexIcon.png")) LinkOrCopy(source / "VarnexIcon.png", target / "VarnexIcon.png");
+  for (const fs::directory_entry& entry : fs::directory_iterator(source / "Varnex Data", error)) {
+    const std::string name = entry.path().filename().string();
+    if (IsPlayerFile(name)) continue;
+    LinkOrCopy(entry.path(), target / "Varnex Data" / name);
+  }
+  return true;
+}
+
+// Departure: a playback never writes the player's files: it plays in a layout of its own, a
+// temporary folder with the recording's player files and links to the game's read-only data.
+bool EnterSandbox(const replay::Header& header, const game_folder::Layout& layout) {
+  Playback& playback = Current();
+  playback.temp = fs::path(CreatePrivateTempFolder("varnex-replay-"));
+  if (playback.temp.empty()) {
+    std::fprintf(stderr, "varnex: no temporary folder for the replay's files\n");
+    return false;
+  }
+  // Every end from here on, the runner's own (--max-frames, --max-ms, quit) included, removes
+  // it; the game's shut-down, registered later, runs before.
+  AtProgramEnd(RemoveTemp);
+  const fs::path source = layout.installed ? fs::path(layout.installDir)
+                                           : fs::absolute(layout.gameDir.empty() ? "." : layout.gameDir);
+  if (!LinkReadOnlyData(source, playback.temp / "data")) {
+    RemoveTemp();
+    std::fprintf(stderr, "varnex: the replay's game data could not be prepared\n");
+    return false;
+  }
+  game_folder::Layout sandbox;
+  sandbox.gameDir = layout.gameDir;
+  sandbox.installDir = (playback.temp / "data").string();
+  sandbox.userDir = (playback.temp / "player").string();
+  sandbox.installed = true;
+  game_folder::Use(sandbox);
+  SeedDefaultSettings(sandbox);
+  const std::span<const char* const> known = ReplayedPlayerFiles();
+  for (const replay::StartEntry& entry : header.start) {
+    if (entry.name.rfind(kPlayerFileEntryPrefix, 0) != 0) continue;
+    const std::string file = entry.name.substr(std::string(kPlayerFileEntryPrefix).size());
+    // Only the player's own files, by their fixed names: a replay names nothing else.
+    if (std::find_if(known.begin(), known.end(), [&](const char* name) { return file == name; }) == known.end()) {
+      continue;
+    }
+    ReplaceWholeFile(file, entry.bytes);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string CheckReplayFile(const std::string& path, std::string* bytes) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return "'" + path + "' is not a readable file";
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return "'" + path + "' cannot be read";
+  bytes->clear();
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    bytes->append(buffer, got);
+    if (bytes->size() > kReplayReadLimit) break;
+  }
+  std::fclose(file);
+  if (bytes->size() > kReplayReadLimit) return "'" + path + "' is too large for a replay";
+  const std::string problem = replay::CheckReplay(*bytes);
+  if (!problem.empty()) return "'" + path + "': " + problem;
+  return std::string();
+}
+
+ExitCode PlayReplay(const ReplayRequest& request, const game_folder::Layout& layout) {
+  Playback& playback = Current();
+  playback.request = request;
+  if (std::string problem = CheckReplayFile(request.file, &playback.bytes); !problem.empty()) {
+    std::fprintf(stderr, "varnex: replay %s\n", problem.c_str());
+    return ExitCode::ReplayDamaged;
+  }
+  replay::ReplayReader reader;
+  reader.Open(playback.bytes);
+  const replay::Header header = reader.header();
+  if (header.programVersion != VersionText()) {
+    std::fprintf(stderr, "varnex: the replay was recorded by version %s, this is %s: it may differ\n",
+                 replay::PrintableText(header.programVersion).c_str(), VersionText().c_str());
+  }
+  if (!EnterSandbox(header, layout)) return ExitCode::ReplayDamaged;
+
+  platform::CatchQuitSignals();
+  PrepareGame();
+  if (std::string problem = RestoreStart(header); !problem.empty()) {
+    std::fprintf(stderr, "varnex: replay '%s': %s\n", request.file.c_str(), problem.c_str());
+    EndProgram(ExitCode::ReplayDamaged);
+  }
+  replay::PlaybackOptions options;
+  options.onScreen = request.onScreen;
+  options.checksum = PlayStateChecksum;
+  options.stop = [](replay::PlaybackStop stop, const std::string& why) {
+    std::fprintf(stderr, "varnex: replay: %s\n", why.c_str());
+    EndProgram(ExitCodeOf(stop));
+  };
+  std::string error;
+  if (!replay::StartPlayback(playback.bytes, options, &error)) {
+    std::fprintf(stderr, "varnex: replay: %s\n", error.c_str());
+    EndProgram(ExitCode::ReplayDamaged);
+  }
+  PlayRecordedPart();
+  const std::string played = GameStateJson(replay::FrameNumber());
+  if (!request.endStatePath.empty()) {
+    std::FILE* out = std::fopen(request.endStatePath.c_str(), "wb");
+    if (out) {
+      std::fwrite(played.data(), 1, played.size(), out);
+      std::fclose(out);
+    }
+  }
+  std::string recorded, why;
+  replay::PlaybackStop stop = replay::TakePlaybackEnd(&recorded, &why);
+  if (stop != replay::PlaybackStop::Ended) {
+    std::fprintf(stderr, "varnex: replay: %s\n", why.c_str());
+  } else if (recorded != played) {
+    std::fprintf(stderr, "varnex: replay: the game diverged: its end differs from the recorded end\n"
+                         "  recorded: %s\n  played:   %s", replay::PrintableText(recorded).c_str(), played.c_str());
+    stop = replay::PlaybackStop::Diverged;
+  }
+  EndProgram(ExitCodeOf(stop));
+}
+
+std::string RecordedEndState(const std::string& bytes, std::string* error) {
+  replay::ReplayReader reader;
+  if (!reader.Open(bytes)) {
+    *error = reader.error();
+    return std::string();
+  }
+  replay::Reading reading;
+  while (reader.Next(&reading)) {
+    if (reading.kind == replay::Kind::End) return reading.text;
+  }
+  *error = reader.error().empty() ? "the recording has no end (it was cut short)" : reader.error();
+  return std::string();
+}
