@@ -1,7 +1,9 @@
 #pragma once
 // The one way a program ends other than by returning from main. What must be undone however
 // the program ends is registered on the way in; EndProgram runs it newest first (what was set
-// up last is undone first), then ends the process. Nothing else in the program calls exit.
+// up last is undone first), then ends the process. Two ends pass it by on purpose: a broken X
+// connection ends in the sdl backend with _Exit right after the display-lost handler (the hooks
+// would touch the display), and a playback with no stop handler aborts (the seam's last resort).
 //
 //   AtProgramEnd(RemoveTemporaryFolder);   // set up first, undone last
 //   AtProgramEnd(ShutDownProgram);

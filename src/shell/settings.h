@@ -1,6 +1,7 @@
 #pragma once
 // The eight user settings of "Varnex Data\Optionen.ini": read once at start-up, edited in
-// memory by the options screen and by play, written once when the main menu is left.
+// memory by the options screen and by play, written on every end of the program: when the main
+// menu returns (however the menu or play ended it) and when the display is lost.
 #include <cstdint>
 #include <string>
 
