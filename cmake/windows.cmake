@@ -43,7 +43,7 @@ varnex_library(varnex_platform_sdl DIRS src/platform src/platform/sdl)
 target_link_libraries(varnex_platform_sdl PUBLIC PkgConfig::SDL2 PkgConfig::SDL2_MIXER)
 varnex_library(varnex_platform_headless DIRS src/platform src/platform/headless)
 target_link_libraries(varnex_platform_headless PUBLIC PkgConfig::PNG)
-# SHGetKnownFolderPath (base/system_folders_windows.cpp).
+# SHGetKnownFolderPath (base/os/system_folders_windows.cpp).
 set(VARNEX_WINDOWS_SYSTEM_LIBS shell32 ole32 uuid)
 
 # The embedding tool runs while building: built for this machine with its own compiler.
