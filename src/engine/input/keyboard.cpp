@@ -120,6 +120,7 @@ int KeyHeld(int scancode) {
   return State().snapshot[scancode] & kHeldBit;
 }
 
+// The layout goes unread: the system translates a key only through the layout it has now.
 std::string KeyboardChar(int /*layout*/) {
   KeyboardModule& keyboard = State();
   std::string text;
