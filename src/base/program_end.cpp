@@ -7,20 +7,24 @@
 
 namespace {
 
-std::vector<void (*)()>& Hooks() {
-  static std::vector<void (*)()> hooks;
-  return hooks;
+struct ProgramEndState {
+  std::vector<void (*)()> hooks;   // run newest first
+};
+
+ProgramEndState& State() {
+  static ProgramEndState state;
+  return state;
 }
 
 }  // namespace
 
 void AtProgramEnd(void (*hook)()) {
-  std::vector<void (*)()>& hooks = Hooks();
+  std::vector<void (*)()>& hooks = State().hooks;
   if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
 }
 
 void EndProgram(ExitCode code) {
-  std::vector<void (*)()>& hooks = Hooks();
+  std::vector<void (*)()>& hooks = State().hooks;
   // Taken off before it runs: a hook that ends the program again does not run twice.
   while (!hooks.empty()) {
     void (*hook)() = hooks.back();

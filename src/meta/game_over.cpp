@@ -23,7 +23,7 @@ struct NameEntryState {
   bool open = false;
 };
 
-NameEntryState& Entry() {
+NameEntryState& State() {
   static NameEntryState state;
   return state;
 }
@@ -88,17 +88,17 @@ void EnterLostGame() {
   LoadHighscoreTable(kHighscorePath);
   if (ScoreQualifies(game.Score)) {
     NoteNameEntered("", game.RoundClock);
-    Entry().open = true;
+    State().open = true;
     const std::string name = AskForName();
-    Entry().open = false;
+    State().open = false;
     // Departure: a table that could not be written is told before it is shown without the row.
     if (InsertLastRound(name) == 0) ShowNotSaved(UpperCaseText(game.PlayerName));
   }
 }
 
 int EnterTypedNameNow() {
-  if (!Entry().open) return 0;
-  Entry().open = false;
+  if (!State().open) return 0;
+  State().open = false;
   return InsertLastRound(NameEntryText());
 }
 

@@ -28,8 +28,6 @@ CatalogueState& State() {
   return state;
 }
 
-PendingSound& PendingMusic() { return State().music; }
-
 // A data folder may name far more backdrops than it holds; trying a few hundred missing files
 // is harmless, a table of billions is not.
 constexpr int kMaxUniversePictures = 1000;
@@ -215,13 +213,13 @@ void CreateGameplayAssets() {
 }
 
 void BeginLoadingBackgroundMusic() {
-  PendingMusic() = BeginLoadingSoundFile(GameSettings().MusicFile);
+  State().music = BeginLoadingSoundFile(GameSettings().MusicFile);
 }
 
 void StartBackgroundMusic() {
   Catalogue& a = State().assets;
   const int volume = GameSettings().MusicVolume;
-  PendingSound& pending = PendingMusic();
+  PendingSound& pending = State().music;
   a.BackgroundMusic = pending.decoding.valid() ? FinishLoadingSound(-1, pending)
                                                : LoadSoundFile(-1, GameSettings().MusicFile);
   // A missing or unreadable music file plays no music; the game goes on.
@@ -233,5 +231,5 @@ void StartBackgroundMusic() {
 }
 
 void StartBackgroundMusicIfPending() {
-  if (PendingMusic().decoding.valid()) StartBackgroundMusic();
+  if (State().music.decoding.valid()) StartBackgroundMusic();
 }

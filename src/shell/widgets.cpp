@@ -24,9 +24,9 @@ struct FrameRateState {
   uint32_t previousStamp = 0;
   int32_t averageMs = 0;
 };
-FrameRateState& FrameRate() {
-  static FrameRateState frameRate;
-  return frameRate;
+FrameRateState& State() {
+  static FrameRateState state;
+  return state;
 }
 
 // Small letters advance as far as their capitals.
@@ -114,7 +114,7 @@ int DrawVolumeSlider(int x, int y, int value) {
 }
 
 void DrawFrameRate(int x, int y) {
-  FrameRateState& s = FrameRate();
+  FrameRateState& s = State();
   if (KeyHeld(kKeyF4) == 0) return;
   const uint32_t now = SystemTickCount();
   const auto frameTime = static_cast<int32_t>(now - s.previousStamp);

@@ -192,32 +192,36 @@ TEST_F(WidgetTest, PlayBackdropPicksAmongAllMaps) {
   EXPECT_EQ(seen.size(), 8u);
 }
 
-// A jump draws from the generator exactly as the model does: one RandomUpTo(2) in the menus;
-// in play RandomUpTo(MapCount), drawn once more only when it equals the other picture's index.
-// Each draw is one raw word w, scaled as (w * (max + 1)) >> 32.
+// A jump draws from the generator as the game always has: one RandomUpTo(2) in the menus; in
+// play RandomUpTo(MapCount), drawn once more only when it equals the other picture's index.
+// The picks expected are those calls on the same seed; the generator's state afterwards tells
+// how many draws the jump took, so a later random number of the game is not shifted.
 TEST_F(WidgetTest, BackdropJumpDrawsFromTheGeneratorLikeTheModel) {
   const int32_t mapCount = GameSettings().MapCount;
   ASSERT_GE(mapCount, 7);
   constexpr uint32_t kSeed = 77;
   SeedRandomGenerator(kSeed);
-  uint32_t w[4];
-  for (uint32_t& word : w) word = static_cast<uint32_t>(RandomUpTo(-1));
-  auto scaled = [](uint32_t word, int32_t max) {
-    return static_cast<int32_t>((uint64_t{word} * static_cast<uint32_t>(max + 1)) >> 32);
-  };
-  const int32_t play0 = scaled(w[0], mapCount);
-  const int32_t play1 = scaled(w[1], mapCount);
+  const int32_t menuPick = RandomUpTo(2);
+  SeedRandomGenerator(kSeed);
+  const int32_t play0 = RandomUpTo(mapCount);
+  const int32_t play1 = RandomUpTo(mapCount);
   const int32_t other = (play0 + 1) % (mapCount + 1);
+  std::string afterDraws[3];   // the generator after 0, 1 and 2 draws
+  SeedRandomGenerator(kSeed);
+  for (std::string& state : afterDraws) {
+    state = RandomStateBytes();
+    RandomUpTo(mapCount);
+  }
 
   struct Case {
     const char* name;
     int inGame;
     int32_t firstY, secondY, firstIndex, secondIndex;
     int32_t wantFirstY, wantSecondY, wantFirstIndex, wantSecondIndex, wantPicture;
-    int draws;  // raw words consumed
+    int draws;
   };
   const Case cases[] = {
-      {"menu, first leaves", 0, 769, 1, 3, 0, -766, 2, 0, 0, 5 + scaled(w[0], 2), 1},
+      {"menu, first leaves", 0, 769, 1, 3, 0, -766, 2, 0, 0, 5 + menuPick, 1},
       {"menu, at 768 stays", 0, 768, 0, 0, 0, 769, 1, 0, 0, -1, 0},
       {"play, no retry", 1, 769, 1, 0, other, -766, 2, play0, other, play0, 1},
       {"play, one retry", 1, 769, 1, 0, play0, -766, 2, play1, play0, play1, 2},
@@ -241,7 +245,7 @@ TEST_F(WidgetTest, BackdropJumpDrawsFromTheGeneratorLikeTheModel) {
       const intptr_t moved = c.firstY > 768 ? g.FirstBackdropPicture : g.SecondBackdropPicture;
       EXPECT_EQ(moved, UniversePicture(c.wantPicture));
     }
-    EXPECT_EQ(static_cast<uint32_t>(RandomUpTo(-1)), w[c.draws]);
+    EXPECT_TRUE(RandomStateBytes() == afterDraws[c.draws]) << "not " << c.draws << " draws";
   }
 }
 

@@ -31,15 +31,15 @@ struct Playback {
   fs::path temp;
 };
 
-Playback& Current() {
-  static Playback playback;
-  return playback;
+Playback& State() {
+  static Playback state;
+  return state;
 }
 
 void RemoveTemp() {
   std::error_code error;
-  if (!Current().temp.empty()) fs::remove_all(Current().temp, error);
-  Current().temp.clear();
+  if (!State().temp.empty()) fs::remove_all(State().temp, error);
+  State().temp.clear();
 }
 
 // The exit code of each way a playback stops.
@@ -92,7 +92,7 @@ bool LinkReadOnlyData(const fs::path& source, const fs::path& target) {
 // Departure: a playback never writes the player's files: it plays in a layout of its own, a
 // temporary folder with the recording's player files and links to the game's read-only data.
 bool EnterSandbox(const replay::Header& header, const game_folder::Layout& layout) {
-  Playback& playback = Current();
+  Playback& playback = State();
   playback.temp = fs::path(CreatePrivateTempFolder("varnex-replay-"));
   if (playback.temp.empty()) {
     std::fprintf(stderr, "varnex: no temporary folder for the replay's files\n");
@@ -150,7 +150,7 @@ std::string CheckReplayFile(const std::string& path, std::string* bytes) {
 }
 
 ExitCode PlayReplay(const ReplayRequest& request, const game_folder::Layout& layout) {
-  Playback& playback = Current();
+  Playback& playback = State();
   playback.request = request;
   if (std::string problem = CheckReplayFile(request.file, &playback.bytes); !problem.empty()) {
     std::fprintf(stderr, "varnex: replay %s\n", problem.c_str());

@@ -32,9 +32,9 @@ struct Pilot {
   bool rightDown = false;
   int keyDown = 0;              // scan code held since the previous frame, 0 none
 };
-Pilot& ThePilot() {
-  static Pilot pilot;
-  return pilot;
+Pilot& State() {
+  static Pilot state;
+  return state;
 }
 
 void SetButton(int button, bool down, bool* state) {
@@ -56,12 +56,12 @@ void MoveToward(int targetX, int targetY, int maxStep) {
 // Presses the key in one frame and lets it go in the next (commands act on release).
 void TapKey(int scancode) {
   headless::InjectKey(scancode, true);
-  ThePilot().keyDown = scancode;
+  State().keyDown = scancode;
 }
 
 // Clicks when the pointer has settled on the target.
 void ClickAt(int x, int y) {
-  Pilot& pilot = ThePilot();
+  Pilot& pilot = State();
   if (pilot.leftDown) {
     SetButton(kLeft, false, &pilot.leftDown);
     return;
@@ -130,7 +130,7 @@ int TargetX(int shipX) {
 }
 
 void Play() {
-  Pilot& pilot = ThePilot();
+  Pilot& pilot = State();
   const GameState& game = Game();
   if (!game.ShotList || !game.EnemyList) return;
   int shipX = MouseX();
@@ -157,7 +157,7 @@ void Play() {
 }
 
 void NameEntry() {
-  Pilot& pilot = ThePilot();
+  Pilot& pilot = State();
   // One key per two frames: down, then up.
   uint64_t step = pilot.screenFrames / 2;
   if (pilot.screenFrames % 2 == 0 && step >= 1 &&
@@ -169,7 +169,7 @@ void NameEntry() {
 }  // namespace
 
 void AutopilotStep(uint64_t frame) {
-  Pilot& pilot = ThePilot();
+  Pilot& pilot = State();
   if (pilot.acted && frame == pilot.lastFrame) return;   // once per frame
   pilot.acted = true;
   pilot.lastFrame = frame;

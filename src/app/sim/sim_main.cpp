@@ -47,9 +47,9 @@ struct SimRun {
   uint32_t startTick = 0;
 };
 
-SimRun& Run() {
-  static SimRun run;
-  return run;
+SimRun& State() {
+  static SimRun state;
+  return state;
 }
 
 const char kUsage[] =
@@ -268,7 +268,7 @@ void Execute(const SimCommand& command, uint64_t frame) {
 }
 
 void RunDueCommands(uint64_t frame) {
-  for (const SimCommand& command : TakeDueCommands(&Run().script, frame)) {
+  for (const SimCommand& command : TakeDueCommands(&State().script, frame)) {
     Execute(command, frame);
   }
 }
@@ -276,7 +276,7 @@ void RunDueCommands(uint64_t frame) {
 // --max-ms: a bound on game time, checked wherever the game polls or a frame passes, so that
 // no screen can keep a run going for ever.
 void CheckTimeBound() {
-  SimRun& run = Run();
+  SimRun& run = State();
   if (run.options.maxMs == 0) return;
   const uint32_t elapsed = platform::TickCount() - run.startTick;
   if (elapsed < run.options.maxMs) return;
@@ -289,7 +289,7 @@ void CheckTimeBound() {
 }
 
 void OnPump(uint64_t frame) {
-  SimRun& run = Run();
+  SimRun& run = State();
   CheckTimeBound();
   if (!run.options.replayPath.empty()) {
     // A replay's script counts frames as the recorded run did, as its end state does; nothing
@@ -306,7 +306,7 @@ void OnPump(uint64_t frame) {
 }
 
 void OnFrame(uint64_t frame) {
-  SimRun& run = Run();
+  SimRun& run = State();
   CheckTimeBound();
   if (run.options.maxFrames == 0 || frame < run.options.maxFrames) return;
   // A command scheduled for the last frame (a final shot or state) still runs.
@@ -320,7 +320,7 @@ void OnFrame(uint64_t frame) {
 // Everything before the game starts returns here with its code; once the game runs, the
 // runner's own ends (quit, --max-frames, --max-ms, a failed command) go through EndProgram.
 int main(int argc, char** argv) {
-  SimRun& run = Run();
+  SimRun& run = State();
   ParsedOptions parsed = ParseOptions(argc, argv);
   if (parsed.help) {
     std::fputs(kUsage, stdout);

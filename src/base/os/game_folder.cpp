@@ -10,9 +10,13 @@ namespace {
 
 constexpr char kDataFolder[] = "Varnex Data";
 
-std::optional<Layout>& Active() {
-  static std::optional<Layout> layout;
-  return layout;
+struct GameFolderState {
+  std::optional<Layout> layout;   // none: names are used as given
+};
+
+GameFolderState& State() {
+  static GameFolderState state;
+  return state;
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
@@ -60,7 +64,7 @@ Layout DecideLayoutFromEnvironment(const std::string& gameDir, const std::string
 }
 
 bool Use(const Layout& layout) {
-  Active() = layout;
+  State().layout = layout;
   if (!layout.installed) return true;
   return MakeFolders(layout.userDir);
 }
@@ -83,10 +87,10 @@ std::string Locate(const Layout& layout, const std::string& name) {
 }
 
 std::string Locate(const std::string& name) {
-  const std::optional<Layout>& layout = Active();
+  const std::optional<Layout>& layout = State().layout;
   return layout ? Locate(*layout, name) : name;
 }
 
-void Reset() { Active().reset(); }
+void Reset() { State().layout.reset(); }
 
 }  // namespace game_folder

@@ -36,14 +36,14 @@ struct SeamState {
   bool clockAnchored = false;
 };
 
-SeamState& Seam() {
+SeamState& State() {
   static SeamState state;
   return state;
 }
 
 // Playback cannot go on: the caller's stop ends the process.
 [[noreturn]] void Stop(PlaybackStop stop, const std::string& why) {
-  SeamState& s = Seam();
+  SeamState& s = State();
   s.stopped = true;
   if (s.options.stop) s.options.stop(stop, why);
   std::fprintf(stderr, "varnex: replay: %s\n", why.c_str());
@@ -68,7 +68,7 @@ std::string At() { return " at frame " + std::to_string(FrameNumber()); }
 
 // The next recorded reading, which must be of this kind.
 Reading Expect(Kind kind) {
-  SeamState& s = Seam();
+  SeamState& s = State();
   Reading reading;
   if (!s.reader.Next(&reading)) {
     if (!s.reader.error().empty()) Stop(PlaybackStop::Damaged, "the recording is damaged: " + s.reader.error());
@@ -84,7 +84,7 @@ Reading Expect(Kind kind) {
 
 // On screen a clock reading waits until as much real time has passed as recorded time did.
 void PaceTo(uint32_t recorded) {
-  SeamState& s = Seam();
+  SeamState& s = State();
   if (!s.clockAnchored) {
     s.clockAnchored = true;
     s.firstRecordedTick = recorded;
@@ -100,7 +100,7 @@ void PaceTo(uint32_t recorded) {
 }
 
 void AfterFrame() {
-  SeamState& s = Seam();
+  SeamState& s = State();
   ++s.frames;
   if (s.frames % kChecksumEveryFrames != 0) return;
   if (s.mode == Mode::Recording) {
@@ -123,7 +123,7 @@ void AfterFrame() {
 
 // The viewer of an on-screen playback ends it with Escape or by closing the window.
 void CheckViewer() {
-  SeamState& s = Seam();
+  SeamState& s = State();
   if (!s.options.onScreen) return;
   uint8_t keys[256] = {};
   if (platform::QuitRequested() ||
@@ -135,7 +135,7 @@ void CheckViewer() {
 }  // namespace
 
 uint32_t TickCount() {
-  SeamState& s = Seam();
+  SeamState& s = State();
   if (s.mode == Mode::Playing) {
     const uint32_t recorded = Expect(Kind::Tick).tick;
     if (s.options.onScreen) PaceTo(recorded);
@@ -147,7 +147,7 @@ uint32_t TickCount() {
 }
 
 void PumpEvents() {
-  SeamState& s = Seam();
+  SeamState& s = State();
   // Playback still pumps the platform: the real window stays alive, and the headless runner's
   // hooks (shots, states, time bound) run at every frame.
   platform::PumpEvents();
@@ -163,7 +163,7 @@ void PumpEvents() {
 }
 
 bool HasFocus() {
-  SeamState& s = Seam();
+  SeamState& s = State();
   if (s.mode == Mode::Playing) {
     const Reading reading = Expect(Kind::Flag);
     if (reading.flag != FlagKind::Focus) Stop(PlaybackStop::Diverged, "the game diverged" + At() + ": a focus reading");
@@ -175,7 +175,7 @@ bool HasFocus() {
 }
 
 bool QuitRequested() {
-  SeamState& s = Seam();
+  SeamState& s = State();
   if (s.mode == Mode::Playing) {
     const Reading reading = Expect(Kind::Flag);
     if (reading.flag != FlagKind::Quit) Stop(PlaybackStop::Diverged, "the game diverged" + At() + ": a quit reading");
@@ -188,11 +188,11 @@ bool QuitRequested() {
 
 void ForgetQuitRequest() {
   // Played back, the recorded quit readings already reflect it.
-  if (Seam().mode != Mode::Playing) platform::ForgetQuitRequest();
+  if (State().mode != Mode::Playing) platform::ForgetQuitRequest();
 }
 
 bool ReadKeyboardState(uint8_t keys[256]) {
-  SeamState& s = Seam();
+  SeamState& s = State();
   if (s.mode == Mode::Playing) {
     if (s.readHook) s.readHook();
     Reading reading;
@@ -224,7 +224,7 @@ bool ReadKeyboardState(uint8_t keys[256]) {
 }
 
 std::string KeyText(int scancode) {
-  SeamState& s = Seam();
+  SeamState& s = State();
   if (s.mode == Mode::Playing) return Expect(Kind::KeyText).text;
   std::string text = platform::KeyText(scancode);
   if (s.mode == Mode::Recording) {
@@ -235,7 +235,7 @@ std::string KeyText(int scancode) {
 }
 
 std::vector<platform::MouseEvent> TakeMouseEvents() {
-  SeamState& s = Seam();
+  SeamState& s = State();
   if (s.mode == Mode::Playing) {
     if (s.readHook) s.readHook();
     return Expect(Kind::Mouse).mouse;
@@ -251,7 +251,7 @@ std::vector<platform::MouseEvent> TakeMouseEvents() {
 }
 
 platform::PadState ReadPad() {
-  SeamState& s = Seam();
+  SeamState& s = State();
   if (s.mode == Mode::Playing) {
     if (s.reader.version() < 2) return platform::PadState{};
     const Reading reading = Expect(Kind::Flag);
@@ -267,7 +267,7 @@ platform::PadState ReadPad() {
 
 void StartRecording(const Header& header, ChecksumFunction checksum, PieceFunction piece,
                     RoomFunction room) {
-  SeamState& s = Seam();
+  SeamState& s = State();
   s.mode = Mode::Recording;
   s.frames = 0;
   s.keys.fill(0);
@@ -284,10 +284,10 @@ void StartRecording(const Header& header, ChecksumFunction checksum, PieceFuncti
   }
 }
 
-bool Recording() { return Seam().mode == Mode::Recording; }
+bool Recording() { return State().mode == Mode::Recording; }
 
 std::string FinishRecording(std::string_view endState) {
-  SeamState& s = Seam();
+  SeamState& s = State();
   if (s.mode != Mode::Recording) return std::string();
   s.writer->End(endState);
   std::string rest = s.writer->TakeBytes();
@@ -296,7 +296,7 @@ std::string FinishRecording(std::string_view endState) {
 }
 
 void AbandonRecording() {
-  SeamState& s = Seam();
+  SeamState& s = State();
   if (s.mode != Mode::Recording) return;
   s.mode = Mode::Live;
   s.writer.reset();
@@ -306,14 +306,14 @@ void AbandonRecording() {
 }
 
 void MakeRoomForPlayerFiles() {
-  SeamState& s = Seam();
+  SeamState& s = State();
   if (s.mode != Mode::Recording || !s.room) return;
   const RoomFunction room = s.room;   // a copy: it may end the recording
   room();
 }
 
 bool StartPlayback(std::string_view bytes, PlaybackOptions options, std::string* error) {
-  SeamState& s = Seam();
+  SeamState& s = State();
   if (!s.reader.Open(bytes)) {
     if (error) *error = s.reader.error();
     return false;
@@ -331,12 +331,12 @@ bool StartPlayback(std::string_view bytes, PlaybackOptions options, std::string*
   return true;
 }
 
-void SetPlaybackReadHook(std::function<void()> hook) { Seam().readHook = std::move(hook); }
+void SetPlaybackReadHook(std::function<void()> hook) { State().readHook = std::move(hook); }
 
-bool PlayingBack() { return Seam().mode == Mode::Playing; }
+bool PlayingBack() { return State().mode == Mode::Playing; }
 
 PlaybackStop TakePlaybackEnd(std::string* endState, std::string* why) {
-  SeamState& s = Seam();
+  SeamState& s = State();
   Reading reading;
   if (!s.reader.Next(&reading)) {
     if (s.reader.error().empty()) {
@@ -355,12 +355,12 @@ PlaybackStop TakePlaybackEnd(std::string* endState, std::string* why) {
   return PlaybackStop::Ended;
 }
 
-uint64_t FramesSinceStart() { return Seam().frames; }
+uint64_t FramesSinceStart() { return State().frames; }
 
-void FrameElapsed() { ++Seam().elapsed; }
+void FrameElapsed() { ++State().elapsed; }
 
 uint64_t FrameNumber() {
-  const SeamState& s = Seam();
+  const SeamState& s = State();
   return s.mode == Mode::Playing && s.countPumps ? s.frames : s.elapsed;
 }
 

@@ -19,10 +19,12 @@ uint32_t ComposeRGB(int32_t red, int32_t green, int32_t blue) {
          static_cast<uint32_t>(blue) * 65536u;
 }
 
+// The flags go unread: the game shows only errors, and the platform's one kind of box is for them.
 int ShowMessage(std::string_view title, std::string_view text, uint32_t /*flags*/) {
   // The platform's box is modal over the game's window and has only the OK button.
   platform::ShowMessageBox(std::string(title), std::string(text));
   return 1;
 }
 
+// Nothing to load: the game draws its own controls, and the platform makes its window and box.
 void InitComponentLibrary() {}

@@ -24,9 +24,9 @@ struct ScreenState {
   bool windowSet = false;
 };
 
-ScreenState& Screen() {
-  static ScreenState screen;
-  return screen;
+ScreenState& State() {
+  static ScreenState state;
+  return state;
 }
 
 // Paints into the platform's frame memory when it has one with rows the display's width apart
@@ -58,7 +58,7 @@ void ReleaseDisplay(ScreenState& s) {
 }  // namespace
 
 int InitSprite() {
-  ScreenState& s = Screen();
+  ScreenState& s = State();
   // Checked before the sprite table is made: a second call must not replace the table
   // and lose the sprites in it.
   if (s.engineReady) return 0;
@@ -69,7 +69,7 @@ int InitSprite() {
 }
 
 int OpenScreen(int width, int height, int depth, const std::string& title) {
-  ScreenState& s = Screen();
+  ScreenState& s = State();
   // The sizes arrive as signed 16-bit values.
   const int w = static_cast<int16_t>(width);
   const int h = static_cast<int16_t>(height);
@@ -101,7 +101,7 @@ void ClearFrame(int colour) {
 }
 
 int PresentFrame() {
-  ScreenState& s = Screen();
+  ScreenState& s = State();
   // Focus changes arrive here: the window's focus is the display's active flag.
   replay::PumpEvents();
   if (!ScreenOpen()) return 1;
@@ -125,7 +125,7 @@ int PresentFrame() {
 }
 
 int IsScreenActive() {
-  return Screen().active ? 1 : 0;
+  return State().active ? 1 : 0;
 }
 
 int IsQuitRequested() {
@@ -142,7 +142,7 @@ void WaitForEventOrFrame() {
 }
 
 void CloseScreen() {
-  ScreenState& s = Screen();
+  ScreenState& s = State();
   if (!ScreenOpen()) return;
   ReleaseDisplay(s);
   SetBackBufferSize(0, 0);
@@ -150,7 +150,7 @@ void CloseScreen() {
 }
 
 void ShutdownSpriteEngine() {
-  ScreenState& s = Screen();
+  ScreenState& s = State();
   if (!s.engineReady) return;
   CloseScreen();
   platform::ShutdownVideo();
@@ -159,6 +159,6 @@ void ShutdownSpriteEngine() {
 }
 
 bool EngineReady() {
-  return Screen().engineReady;
+  return State().engineReady;
 }
 

@@ -71,26 +71,35 @@ const std::vector<Entry>& Entries() {
 
 // FreeType faces and their bytes live as long as the program: cairo keeps using them in its
 // caches.
+struct FontFilesState {
+  FT_Library library = nullptr;
+  std::map<std::string, std::pair<FT_Face, std::unique_ptr<std::string>>> faces;   // by file
+};
+
+FontFilesState& State() {
+  static FontFilesState state;
+  return state;
+}
+
 FT_Face LoadFace(const std::string& file) {
-  static FT_Library library = nullptr;
-  static std::map<std::string, std::pair<FT_Face, std::unique_ptr<std::string>>> faces;
-  if (library == nullptr) {
+  FontFilesState& s = State();
+  if (s.library == nullptr) {
     // A static cairo on Windows sets its locks up in the first surface or pattern call, and a
     // FreeType face made before that waits for ever: one image surface first.
     cairo_surface_destroy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
-    if (FT_Init_FreeType(&library) != 0) return nullptr;
+    if (FT_Init_FreeType(&s.library) != 0) return nullptr;
   }
-  auto found = faces.find(file);
-  if (found != faces.end()) return found->second.first;
+  auto found = s.faces.find(file);
+  if (found != s.faces.end()) return found->second.first;
   constexpr size_t kMaxFaceBytes = 64u << 20;
   auto bytes = std::make_unique<std::string>();
   if (!ReadWholeFile(file, bytes.get(), kMaxFaceBytes)) return nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes->data()),
+  if (FT_New_Memory_Face(s.library, reinterpret_cast<const FT_Byte*>(bytes->data()),
                          static_cast<FT_Long>(bytes->size()), 0, &face) != 0) {
     return nullptr;
   }
-  faces.emplace(file, std::make_pair(face, std::move(bytes)));
+  s.faces.emplace(file, std::make_pair(face, std::move(bytes)));
   return face;
 }
 

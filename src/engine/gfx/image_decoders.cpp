@@ -8,9 +8,9 @@ struct DecoderRegistry {
   std::vector<ImageDecoder> decoders;
 };
 
-DecoderRegistry& Registry() {
-  static DecoderRegistry registry;
-  return registry;
+DecoderRegistry& State() {
+  static DecoderRegistry state;
+  return state;
 }
 
 // Caps the memory a damaged or hostile header can ask for.
@@ -18,18 +18,18 @@ constexpr int64_t kMaxPicturePixels = int64_t{16} * 1024 * 1024;
 
 }  // namespace
 
-void ResetImageDecoders() { Registry().decoders.clear(); }
+void ResetImageDecoders() { State().decoders.clear(); }
 
 void RegisterImageDecoder(const ImageDecoder& decoder) {
-  for (const ImageDecoder& known : Registry().decoders) {
+  for (const ImageDecoder& known : State().decoders) {
     if (std::strcmp(known.name, decoder.name) == 0) return;
   }
-  Registry().decoders.push_back(decoder);
+  State().decoders.push_back(decoder);
 }
 
 bool DecodeWithDecoders(const uint8_t* data, size_t size, DecodedPicture* out) {
   if (data == nullptr || size == 0 || out == nullptr) return false;
-  for (const ImageDecoder& decoder : Registry().decoders) {
+  for (const ImageDecoder& decoder : State().decoders) {
     int width = 0;
     int height = 0;
     int kind = decoder.recognise(data, size, &width, &height);

@@ -117,6 +117,7 @@ void SetSprite3DAngle(intptr_t sprite3d, int degrees, int relative) {
 // still answers whether there is a display to draw on.
 int Begin3D() { return ScreenOpen() ? 1 : 0; }
 
+// Nothing waits for a batch's end: each transformed draw is in the back buffer when it returns.
 void End3D() {}
 
 void DrawSprite3D(intptr_t sprite3d, int x, int y, int alpha) {

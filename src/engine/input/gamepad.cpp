@@ -25,9 +25,9 @@ struct GamepadModule {
   platform::PadState before;   // the previous poll's snapshot
 };
 
-GamepadModule& Pad() {
-  static GamepadModule module;
-  return module;
+GamepadModule& State() {
+  static GamepadModule state;
+  return state;
 }
 
 bool Held(const platform::PadState& state, int button) {
@@ -37,7 +37,7 @@ bool Held(const platform::PadState& state, int button) {
 }  // namespace
 
 int InitGamepad(const std::string& mappingFile) {
-  GamepadModule& pad = Pad();
+  GamepadModule& pad = State();
   pad.now = pad.before = platform::PadState{};
   std::string mappings;
   // A missing file is the normal case: the built-in mappings cover the common pads.
@@ -47,50 +47,50 @@ int InitGamepad(const std::string& mappingFile) {
 }
 
 int PollGamepad() {
-  GamepadModule& pad = Pad();
+  GamepadModule& pad = State();
   pad.before = pad.now;
   // Read through the seam even without pad support, so that recordings read alike everywhere.
   pad.now = replay::ReadPad();
   return pad.now.connected ? 1 : 0;
 }
 
-int GamepadConnected() { return Pad().now.connected ? 1 : 0; }
-int GamepadPluggedIn() { return Pad().now.connected && !Pad().before.connected ? 1 : 0; }
-int GamepadPulledOut() { return !Pad().now.connected && Pad().before.connected ? 1 : 0; }
+int GamepadConnected() { return State().now.connected ? 1 : 0; }
+int GamepadPluggedIn() { return State().now.connected && !State().before.connected ? 1 : 0; }
+int GamepadPulledOut() { return !State().now.connected && State().before.connected ? 1 : 0; }
 
-int GamepadButton(int button) { return Held(Pad().now, button) ? 1 : 0; }
+int GamepadButton(int button) { return Held(State().now, button) ? 1 : 0; }
 
 int GamepadButtonPressed(int button) {
-  return Held(Pad().now, button) && !Held(Pad().before, button) ? 1 : 0;
+  return Held(State().now, button) && !Held(State().before, button) ? 1 : 0;
 }
 
 int GamepadButtonReleased(int button) {
-  return !Held(Pad().now, button) && Held(Pad().before, button) ? 1 : 0;
+  return !Held(State().now, button) && Held(State().before, button) ? 1 : 0;
 }
 
 int GamepadAxis(int axis) {
   if (axis < 0 || axis >= kPadAxes) return 0;
-  return Pad().now.axes[axis];
+  return State().now.axes[axis];
 }
 
-int GamepadChanged() { return Pad().now == Pad().before ? 0 : 1; }
+int GamepadChanged() { return State().now == State().before ? 0 : 1; }
 
 void RumbleGamepad(int strength, int milliseconds) {
-  if (!Pad().initialised || milliseconds < 0) return;
+  if (!State().initialised || milliseconds < 0) return;
   if (strength < 0) strength = 0;
   if (strength > 65535) strength = 65535;
   platform::RumblePad(static_cast<uint16_t>(strength), static_cast<uint32_t>(milliseconds));
 }
 
 void ShutdownGamepad() {
-  GamepadModule& pad = Pad();
+  GamepadModule& pad = State();
   if (!pad.initialised) return;
   platform::ShutdownPad();
   pad = GamepadModule{};
 }
 
 std::string GamepadStateBytes() {
-  const platform::PadState& state = Pad().now;
+  const platform::PadState& state = State().now;
   std::string bytes(kStateBytes, '\0');
   auto* out = reinterpret_cast<uint8_t*>(bytes.data());
   WriteLe32(out, state.connected ? 1 : 0);
@@ -103,7 +103,7 @@ std::string GamepadStateBytes() {
 
 bool RestoreGamepadState(std::string_view bytes) {
   if (bytes.empty()) {
-    Pad().now = Pad().before = platform::PadState{};
+    State().now = State().before = platform::PadState{};
     return true;
   }
   if (bytes.size() != kStateBytes) return false;
@@ -119,6 +119,6 @@ bool RestoreGamepadState(std::string_view bytes) {
     if (value < INT16_MIN || value > INT16_MAX) return false;
     state.axes[axis] = static_cast<int16_t>(value);
   }
-  Pad().now = Pad().before = state;
+  State().now = State().before = state;
   return true;
 }

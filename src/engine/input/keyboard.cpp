@@ -22,16 +22,16 @@ struct KeyboardModule {
   std::array<uint8_t, kKeyCount> charMemory{};      // 1 = KeyboardChar last saw the key held
 };
 
-KeyboardModule& Keyboard() {
-  static KeyboardModule module;
-  return module;
+KeyboardModule& State() {
+  static KeyboardModule state;
+  return state;
 }
 
-bool SnapshotHeld(int code) { return (Keyboard().snapshot[code] & kHeldBit) != 0; }
+bool SnapshotHeld(int code) { return (State().snapshot[code] & kHeldBit) != 0; }
 
 // One step of the release question for one code: 1 if the key went up since it was seen held.
 int UpdateRelease(int code) {
-  KeyboardModule& keyboard = Keyboard();
+  KeyboardModule& keyboard = State();
   if (SnapshotHeld(code)) {
     keyboard.releaseMemory[code] = 1;
     return 0;
@@ -76,7 +76,7 @@ char TranslateKey(int code) {
 }  // namespace
 
 int InitKeyboard() {
-  KeyboardModule& keyboard = Keyboard();
+  KeyboardModule& keyboard = State();
   keyboard.initialised = true;
   if (keyboard.deviceState != kNoDevice) return 1;
   keyboard.deviceState = kNotAcquired;
@@ -84,7 +84,7 @@ int InitKeyboard() {
 }
 
 int PollKeyboard() {
-  KeyboardModule& keyboard = Keyboard();
+  KeyboardModule& keyboard = State();
   if (keyboard.deviceState == kNoDevice) return 0;
   keyboard.deviceState = kAcquired;
   uint8_t keys[kKeyCount] = {};
@@ -98,7 +98,7 @@ int PollKeyboard() {
 }
 
 int KeyReleased(int scancode) {
-  if (Keyboard().deviceState != kAcquired) return 0;
+  if (State().deviceState != kAcquired) return 0;
   if (scancode == kAnyKey) {
     int released = 0;
     for (int code = 0; code < kAnyKeyLimit; ++code) released |= UpdateRelease(code);
@@ -109,7 +109,7 @@ int KeyReleased(int scancode) {
 }
 
 int KeyHeld(int scancode) {
-  if (Keyboard().deviceState != kAcquired) return 0;
+  if (State().deviceState != kAcquired) return 0;
   if (scancode == kAnyKey) {
     for (int code = 0; code < kAnyKeyLimit; ++code) {
       if (SnapshotHeld(code)) return 1;
@@ -117,11 +117,12 @@ int KeyHeld(int scancode) {
     return 0;
   }
   if (scancode < 0 || scancode >= kKeyCount) return 0;
-  return Keyboard().snapshot[scancode] & kHeldBit;
+  return State().snapshot[scancode] & kHeldBit;
 }
 
+// The layout goes unread: the system translates a key only through the layout it has now.
 std::string KeyboardChar(int /*layout*/) {
-  KeyboardModule& keyboard = Keyboard();
+  KeyboardModule& keyboard = State();
   std::string text;
   if (keyboard.deviceState != kAcquired) return text;
   text.reserve(kKeyCount);
@@ -137,13 +138,13 @@ std::string KeyboardChar(int /*layout*/) {
 }
 
 void ShutdownKeyboard() {
-  KeyboardModule& keyboard = Keyboard();
+  KeyboardModule& keyboard = State();
   if (!keyboard.initialised) return;
   keyboard = KeyboardModule{};
 }
 
 std::string KeyboardStateBytes() {
-  const KeyboardModule& keyboard = Keyboard();
+  const KeyboardModule& keyboard = State();
   std::string bytes(1 + 3 * kKeyCount, '\0');
   bytes[0] = static_cast<char>(keyboard.deviceState);
   for (int code = 0; code < kKeyCount; ++code) {
@@ -156,7 +157,7 @@ std::string KeyboardStateBytes() {
 
 bool RestoreKeyboardState(std::string_view bytes) {
   if (bytes.size() != 1 + 3 * kKeyCount || static_cast<uint8_t>(bytes[0]) > kAcquired) return false;
-  KeyboardModule& keyboard = Keyboard();
+  KeyboardModule& keyboard = State();
   keyboard.deviceState = static_cast<uint8_t>(bytes[0]);
   for (int code = 0; code < kKeyCount; ++code) {
     keyboard.snapshot[code] = static_cast<uint8_t>(bytes[1 + code]) & kHeldBit;

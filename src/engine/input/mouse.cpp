@@ -32,13 +32,13 @@ struct MouseModule {
   MouseState state;
 };
 
-MouseModule& Mouse() {
-  static MouseModule module;
-  return module;
+MouseModule& State() {
+  static MouseModule state;
+  return state;
 }
 
 void ReleasePointer() {
-  MouseModule& mouse = Mouse();
+  MouseModule& mouse = State();
   if (!mouse.acquired) return;
   platform::SetRelativeMouse(false);
   mouse.acquired = false;
@@ -46,7 +46,7 @@ void ReleasePointer() {
 
 void Acquire() {
   platform::SetRelativeMouse(true);
-  Mouse().acquired = true;
+  State().acquired = true;
 }
 
 // The number of buffer entries the events fill. The device gives one entry per axis that
@@ -94,14 +94,14 @@ int32_t Clamp(int32_t value, int32_t size) {
 }  // namespace
 
 int InitMouse() {
-  MouseModule& mouse = Mouse();
+  MouseModule& mouse = State();
   mouse.initialised = true;
   mouse.deviceState = kMustConfigure;
   return 1;
 }
 
 int PollMouse() {
-  MouseModule& mouse = Mouse();
+  MouseModule& mouse = State();
   MouseState& state = mouse.state;
   state.dx = state.dy = state.wheelDelta = 0;
   if (mouse.deviceState == kNoDevice) return 0;
@@ -146,11 +146,11 @@ int PollMouse() {
   return 1;
 }
 
-int MouseX() { return Mouse().state.x; }
-int MouseY() { return Mouse().state.y; }
+int MouseX() { return State().state.x; }
+int MouseY() { return State().state.y; }
 
 int MouseButton(int button) {
-  const MouseState& state = Mouse().state;
+  const MouseState& state = State().state;
   switch (button) {
     case 0: return state.wheelDelta;
     case 1: return state.left;
@@ -161,12 +161,12 @@ int MouseButton(int button) {
 }
 
 void SetMousePosition(int x, int y) {
-  Mouse().state.x = x;
-  Mouse().state.y = y;
+  State().state.x = x;
+  State().state.y = y;
 }
 
 void ShutdownMouse() {
-  MouseModule& mouse = Mouse();
+  MouseModule& mouse = State();
   if (!mouse.initialised) return;
   ReleasePointer();
   mouse.initialised = false;
@@ -174,7 +174,7 @@ void ShutdownMouse() {
 }
 
 std::string MouseStateBytes() {
-  const MouseState& state = Mouse().state;
+  const MouseState& state = State().state;
   const int32_t values[kMouseStateValues] = {state.x,    state.y,     state.left,
                                              state.right, state.middle, state.wheelStep};
   std::string bytes(4 * kMouseStateValues, '\0');
@@ -190,7 +190,7 @@ bool RestoreMouseState(std::string_view bytes) {
   for (int i = 0; i < kMouseStateValues; ++i) {
     values[i] = static_cast<int32_t>(ReadLe32(reinterpret_cast<const uint8_t*>(bytes.data()) + 4 * i));
   }
-  MouseState& state = Mouse().state;
+  MouseState& state = State().state;
   state.x = values[0];
   state.y = values[1];
   state.left = values[2] != 0;

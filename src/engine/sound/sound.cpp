@@ -53,13 +53,13 @@ struct SoundModule {
 };
 
 // Never destroyed: sounds left at process end must not reach a backend already torn down.
-SoundModule& Sound() {
-  static SoundModule& module = *new SoundModule;
-  return module;
+SoundModule& State() {
+  static SoundModule& state = *new SoundModule;
+  return state;
 }
 
 SoundObject* FindSound(intptr_t sound) {
-  SoundModule& module = Sound();
+  SoundModule& module = State();
   if (!module.table || sound < INT_MIN || sound > INT_MAX) return nullptr;
   SoundObject* object = module.table->Find(static_cast<int>(sound));
   return object && object->sample ? object : nullptr;
@@ -131,7 +131,7 @@ void PurgeInstances(SoundObject& sound) {
 }  // namespace
 
 intptr_t InitSound() {
-  SoundModule& module = Sound();
+  SoundModule& module = State();
   // Every call starts a new, empty table; the sounds of an older one are released with it.
   module.table = std::make_unique<ObjectTable<SoundObject>>(kSoundTableStep, kSoundTableStep);
   AttenuationTable();
@@ -148,7 +148,7 @@ intptr_t PlaySoundObject(intptr_t sound, int flags) {
   if (flags & kSoundNewInstance) {
     PurgeInstances(*object);
     SoundInstance instance;
-    instance.handle = Sound().nextInstanceHandle++;
+    instance.handle = State().nextInstanceHandle++;
     instance.buffer.volume = object->loadVolume;
     instance.buffer.pan = object->loadPan;
     object->instances.push_front(instance);
@@ -175,7 +175,7 @@ void SetSoundPan(intptr_t sound, int pan, intptr_t instance) {
 }
 
 void StopSoundObject(intptr_t sound, intptr_t instance) {
-  SoundModule& module = Sound();
+  SoundModule& module = State();
   if (sound == -1) {
     if (!module.table) return;
     module.table->ForEach([](int, SoundObject& object) {
@@ -189,13 +189,13 @@ void StopSoundObject(intptr_t sound, intptr_t instance) {
 }
 
 void FreeSoundObject(intptr_t sound) {
-  SoundModule& module = Sound();
+  SoundModule& module = State();
   if (!module.table || sound < INT_MIN || sound > INT_MAX) return;
   module.table->Free(static_cast<int>(sound));
 }
 
 void FreeAllSounds() {
-  SoundModule& module = Sound();
+  SoundModule& module = State();
   if (module.table) module.table->FreeAll();
   module.table.reset();
   if (module.deviceOpen) platform::ShutdownAudio();
@@ -234,10 +234,10 @@ void MixerPanning(int32_t platformPan, uint8_t* left, uint8_t* right) {
   *right = platformPan < 0 ? attenuated : 255;
 }
 
-bool SoundDeviceOpen() { return Sound().deviceOpen; }
+bool SoundDeviceOpen() { return State().deviceOpen; }
 
 intptr_t StoreLoadedSound(intptr_t number, int sample) {
-  SoundModule& module = Sound();
+  SoundModule& module = State();
   if (!module.table || number < -1 || number > INT_MAX) {
     platform::FreeSample(sample);
     return 0;

@@ -12,15 +12,15 @@ struct DecoderRegistry {
   size_t count = 0;
 };
 
-DecoderRegistry& Registry() {
-  static DecoderRegistry registry;
-  return registry;
+DecoderRegistry& State() {
+  static DecoderRegistry state;
+  return state;
 }
 
 }  // namespace
 
 bool RegisterSoundDecoder(const SoundDecoder* descriptor) {
-  DecoderRegistry& registry = Registry();
+  DecoderRegistry& registry = State();
   if (!descriptor) return false;
   for (size_t i = 0; i < registry.count; ++i) {
     if (registry.decoders[i] == descriptor) return true;
@@ -31,7 +31,7 @@ bool RegisterSoundDecoder(const SoundDecoder* descriptor) {
 }
 
 DecoderObject* OpenWithRegisteredDecoder(const void* memory, size_t size) {
-  const DecoderRegistry& registry = Registry();
+  const DecoderRegistry& registry = State();
   for (size_t i = 0; i < registry.count; ++i) {
     const SoundDecoder* decoder = registry.decoders[i];
     if (DecoderObject* object = decoder->open(nullptr, memory, size, 0)) {
@@ -43,4 +43,4 @@ DecoderObject* OpenWithRegisteredDecoder(const void* memory, size_t size) {
   return nullptr;
 }
 
-void ResetSoundDecoders() { Registry() = DecoderRegistry{}; }
+void ResetSoundDecoders() { State() = DecoderRegistry{}; }

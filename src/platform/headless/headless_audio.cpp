@@ -30,7 +30,7 @@ struct AudioState {
   std::map<int, Voice> voices;
 };
 
-AudioState& Audio() {
+AudioState& State() {
   static AudioState state;
   return state;
 }
@@ -38,20 +38,20 @@ AudioState& Audio() {
 bool IsPlaying(const Voice& voice) {
   if (voice.stopped) return false;
   if (voice.loop) return true;
-  auto found = Audio().samples.find(voice.sample);
-  if (found == Audio().samples.end()) return false;
+  auto found = State().samples.find(voice.sample);
+  if (found == State().samples.end()) return false;
   return platform::TickCount() - voice.startTick < found->second.lengthMs;
 }
 
 Voice* FindVoice(int voice) {
-  auto found = Audio().voices.find(voice);
-  return found == Audio().voices.end() ? nullptr : &found->second;
+  auto found = State().voices.find(voice);
+  return found == State().voices.end() ? nullptr : &found->second;
 }
 
 // Finished voices are forgotten now and then so that long runs stay small; their ids
 // simply answer "not playing" from then on.
 void ForgetFinishedVoices() {
-  auto& voices = Audio().voices;
+  auto& voices = State().voices;
   if (voices.size() < 512) return;
   for (auto it = voices.begin(); it != voices.end();) {
     it = IsPlaying(it->second) ? std::next(it) : voices.erase(it);
@@ -62,11 +62,11 @@ void ForgetFinishedVoices() {
 
 namespace headless {
 
-void ResetAudioState() { Audio() = AudioState{}; }
+void ResetAudioState() { State() = AudioState{}; }
 
 int VoicesPlaying() {
   int count = 0;
-  for (const auto& [id, voice] : Audio().voices) count += IsPlaying(voice) ? 1 : 0;
+  for (const auto& [id, voice] : State().voices) count += IsPlaying(voice) ? 1 : 0;
   return count;
 }
 
@@ -86,14 +86,14 @@ void VoicePan(int voice, uint8_t* left, uint8_t* right) {
 namespace platform {
 
 bool InitAudio() {
-  Audio().open = true;
+  State().open = true;
   return true;
 }
 
 void ShutdownAudio() { headless::ResetAudioState(); }
 
 int CreateSample(const int16_t* pcm, size_t frames, int channels, int rate) {
-  AudioState& audio = Audio();
+  AudioState& audio = State();
   if (!audio.open || !pcm || frames == 0 || channels < 1 || rate < 1) return 0;
   const uint64_t lengthMs = (static_cast<uint64_t>(frames) * 1000 + rate - 1) / rate;
   const int id = audio.nextSample++;
@@ -102,7 +102,7 @@ int CreateSample(const int16_t* pcm, size_t frames, int channels, int rate) {
 }
 
 void FreeSample(int sample) {
-  AudioState& audio = Audio();
+  AudioState& audio = State();
   if (audio.samples.erase(sample) == 0) return;
   // As with a real mixer, voices of a freed sample stop.
   for (auto& [id, voice] : audio.voices) {
@@ -111,7 +111,7 @@ void FreeSample(int sample) {
 }
 
 int PlayVoice(int sample, bool loop, int volume, uint8_t left, uint8_t right) {
-  AudioState& audio = Audio();
+  AudioState& audio = State();
   if (!audio.open || audio.samples.count(sample) == 0) return 0;
   ForgetFinishedVoices();
   const int id = audio.nextVoice++;

@@ -19,9 +19,9 @@ struct HeadlessPad {
   int rumbles = 0;
 };
 
-HeadlessPad& Pad() {
-  static HeadlessPad pad;
-  return pad;
+HeadlessPad& State() {
+  static HeadlessPad state;
+  return state;
 }
 
 }  // namespace
@@ -29,14 +29,14 @@ HeadlessPad& Pad() {
 namespace platform {
 
 bool InitPad(const std::string&) {
-  Pad().supported = true;
+  State().supported = true;
   return true;
 }
 
-void ShutdownPad() { Pad().supported = false; }
+void ShutdownPad() { State().supported = false; }
 
 PadState ReadPad() {
-  HeadlessPad& pad = Pad();
+  HeadlessPad& pad = State();
   if (!pad.supported || !pad.state.connected) return PadState{};
   const PadState read = pad.state;
   pad.state.buttons &= ~pad.releaseAfterRead;
@@ -46,7 +46,7 @@ PadState ReadPad() {
 }
 
 void RumblePad(uint16_t strength, uint32_t milliseconds) {
-  HeadlessPad& pad = Pad();
+  HeadlessPad& pad = State();
   if (!pad.supported || !pad.state.connected) return;
   pad.lastRumble = {strength, milliseconds};
   ++pad.rumbles;
@@ -57,14 +57,14 @@ void RumblePad(uint16_t strength, uint32_t milliseconds) {
 namespace headless {
 
 void InjectPadConnected(bool connected) {
-  HeadlessPad& pad = Pad();
+  HeadlessPad& pad = State();
   pad.state = platform::PadState{};
   pad.pressedUnread = pad.releaseAfterRead = 0;
   pad.state.connected = connected;
 }
 
 void InjectPadButton(int button, bool down) {
-  HeadlessPad& pad = Pad();
+  HeadlessPad& pad = State();
   if (!pad.state.connected || button < 0 || button >= platform::kPadButtonCount) return;
   const uint32_t bit = 1u << button;
   if (down) {
@@ -79,20 +79,20 @@ void InjectPadButton(int button, bool down) {
 }
 
 void InjectPadAxis(int axis, int value) {
-  HeadlessPad& pad = Pad();
+  HeadlessPad& pad = State();
   if (!pad.state.connected || axis < 0 || axis >= platform::kPadAxisCount) return;
   if (value < -32768) value = -32768;
   if (value > 32767) value = 32767;
   pad.state.axes[axis] = static_cast<int16_t>(value);
 }
 
-bool PadConnected() { return Pad().state.connected; }
+bool PadConnected() { return State().state.connected; }
 
 PadRumble LastPadRumble(int* count) {
-  if (count != nullptr) *count = Pad().rumbles;
-  return Pad().lastRumble;
+  if (count != nullptr) *count = State().rumbles;
+  return State().lastRumble;
 }
 
-void ResetPadState() { Pad() = HeadlessPad{}; }
+void ResetPadState() { State() = HeadlessPad{}; }
 
 }  // namespace headless

@@ -49,6 +49,7 @@ struct HeadlessState {
   int lastHeight = 0;
 
   std::function<void(uint64_t)> pumpHook;
+  bool pumpHookRunning = false;   // its injections read input, which must not run it again
   std::function<void(uint64_t)> presentHook;
   std::function<void(uint64_t)> frameHook;
 };
@@ -62,13 +63,12 @@ HeadlessState& State() {
 // read, so that a frame's input is in place whether or not the reader pumped first; the
 // hook is never re-entered from its own injections.
 void RunPumpHook() {
-  static bool running = false;
   HeadlessState& s = State();
-  if (!s.pumpHook || running) return;
-  running = true;
+  if (!s.pumpHook || s.pumpHookRunning) return;
+  s.pumpHookRunning = true;
   auto hook = s.pumpHook;   // a copy: the hook may replace itself
   hook(s.framesPresented + s.framesWaited);
-  running = false;
+  s.pumpHookRunning = false;
 }
 
 uint32_t FrameMilliseconds(uint64_t frames) {

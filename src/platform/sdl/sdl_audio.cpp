@@ -40,7 +40,7 @@ struct AudioState {
   std::unordered_map<int, int> voiceChannel;  // voice -> mixer channel
 };
 
-AudioState& Audio() {
+AudioState& State() {
   static AudioState state;
   return state;
 }
@@ -54,7 +54,7 @@ void ReleaseSample(Sample& sample) {
 
 // The mixer channel a voice runs on while that channel still belongs to it, else -1.
 int ChannelOf(int voice) {
-  AudioState& audio = Audio();
+  AudioState& audio = State();
   auto found = audio.voiceChannel.find(voice);
   if (found == audio.voiceChannel.end()) return -1;
   const int channel = found->second;
@@ -63,7 +63,7 @@ int ChannelOf(int voice) {
 }
 
 int FreeMixChannel() {
-  AudioState& audio = Audio();
+  AudioState& audio = State();
   int channel = Mix_GroupAvailable(-1);
   if (channel >= 0) return channel;
   const int count = static_cast<int>(audio.channelVoice.size());
@@ -89,7 +89,7 @@ bool OpenDevice() {
 namespace platform {
 
 bool InitAudio() {
-  AudioState& audio = Audio();
+  AudioState& audio = State();
   if (audio.open) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // quit signals are the program's own
   if (!OpenDevice()) {
@@ -114,7 +114,7 @@ bool InitAudio() {
 }
 
 void ShutdownAudio() {
-  AudioState& audio = Audio();
+  AudioState& audio = State();
   if (!audio.open) return;
   Mix_HaltChannel(-1);
   for (auto& [id, sample] : audio.samples) ReleaseSample(sample);
@@ -124,7 +124,7 @@ void ShutdownAudio() {
 }
 
 int CreateSample(const int16_t* pcm, size_t frames, int channels, int rate) {
-  AudioState& audio = Audio();
+  AudioState& audio = State();
   if (!audio.open || !pcm || frames == 0 || channels < 1 || channels > 8 || rate < 1) return 0;
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(channels), rate, audio.format,
@@ -162,7 +162,7 @@ int CreateSample(const int16_t* pcm, size_t frames, int channels, int rate) {
 }
 
 void FreeSample(int sample) {
-  AudioState& audio = Audio();
+  AudioState& audio = State();
   auto found = audio.samples.find(sample);
   if (found == audio.samples.end()) return;
   ReleaseSample(found->second);
@@ -170,7 +170,7 @@ void FreeSample(int sample) {
 }
 
 int PlayVoice(int sample, bool loop, int volume, uint8_t left, uint8_t right) {
-  AudioState& audio = Audio();
+  AudioState& audio = State();
   if (!audio.open) return 0;
   auto found = audio.samples.find(sample);
   if (found == audio.samples.end()) return 0;

@@ -33,9 +33,9 @@ struct SdlInput {
   SDL_Event waitedEvent{};
 };
 
-SdlInput& Input() {
-  static SdlInput input;
-  return input;
+SdlInput& State() {
+  static SdlInput state;
+  return state;
 }
 
 void ForgetHeldInput(SdlInput& in) {
@@ -163,7 +163,7 @@ void HandleEvent(SdlInput& in, const SDL_Event& event) {
 namespace sdl_backend {
 
 void StartWindowInput() {
-  SdlInput& in = Input();
+  SdlInput& in = State();
   ForgetHeldInput(in);
   in.windowOpen = true;
   in.focus = true;   // the display is active from the moment it opens
@@ -171,7 +171,7 @@ void StartWindowInput() {
 }
 
 void StopWindowInput() {
-  SdlInput& in = Input();
+  SdlInput& in = State();
   SDL_StopTextInput();
   SDL_SetRelativeMouseMode(SDL_FALSE);
   ForgetHeldInput(in);
@@ -186,7 +186,7 @@ namespace platform {
 
 void PumpEvents() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-  SdlInput& in = Input();
+  SdlInput& in = State();
   for (int code = 0; code < 256; ++code) {
     if (in.releaseAtNextPump.test(code)) in.keys[code] = 0;
   }
@@ -201,7 +201,7 @@ void PumpEvents() {
 }
 
 bool HasFocus() {
-  return Input().focus;
+  return State().focus;
 }
 
 void WaitForEventOrFrame() {
@@ -212,22 +212,22 @@ void WaitForEventOrFrame() {
   // Departure: an inactive window's loops wait here instead of spinning a core.
   // Sleeps in the window system's own wait. The event that ends it is the oldest pending one:
   // it is kept for the next pump, which handles it before the rest.
-  SdlInput& in = Input();
+  SdlInput& in = State();
   if (in.waitedEventHeld) return;   // an event is waiting already: no more sleep
   if (SDL_WaitEventTimeout(&in.waitedEvent, kFrameMs) == 1) in.waitedEventHeld = true;
 }
 
 bool QuitRequested() {
-  return Input().quit || platform_common::QuitSignalled();
+  return State().quit || platform_common::QuitSignalled();
 }
 
 void ForgetQuitRequest() {
-  Input().quit = false;
+  State().quit = false;
   platform_common::ForgetQuitSignal();
 }
 
 bool ReadKeyboardState(uint8_t keys[256]) {
-  SdlInput& in = Input();
+  SdlInput& in = State();
   if (!in.focus) {
     std::fill(keys, keys + 256, uint8_t{0});
     return false;
@@ -238,11 +238,11 @@ bool ReadKeyboardState(uint8_t keys[256]) {
 
 std::string KeyText(int scancode) {
   if (scancode < 0 || scancode > 255) return std::string();
-  return Input().keyText[scancode];
+  return State().keyText[scancode];
 }
 
 std::vector<MouseEvent> TakeMouseEvents() {
-  return platform_common::TakeUntilQuickRelease(&Input().mouseEvents);
+  return platform_common::TakeUntilQuickRelease(&State().mouseEvents);
 }
 
 void SetRelativeMouse(bool on) {

@@ -18,14 +18,14 @@ struct SdlPad {
   uint32_t pressedSinceRead = 0;
 };
 
-SdlPad& Pad() {
-  static SdlPad pad;
-  return pad;
+SdlPad& State() {
+  static SdlPad state;
+  return state;
 }
 
 // Sees every button press as SDL queues it, before the event loop drops it.
 int WatchButtons(void*, SDL_Event* event) {
-  SdlPad& pad = Pad();
+  SdlPad& pad = State();
   if (event->type == SDL_CONTROLLERBUTTONDOWN && event->cbutton.which == pad.id &&
       event->cbutton.button < platform::kPadButtonCount) {
     pad.pressedSinceRead |= 1u << event->cbutton.button;
@@ -62,7 +62,7 @@ void FollowPlugging(SdlPad& pad) {
 namespace platform {
 
 bool InitPad(const std::string& mappings) {
-  SdlPad& pad = Pad();
+  SdlPad& pad = State();
   if (pad.up) return true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
   // Damaged lines are skipped; the rest still adds.
@@ -77,7 +77,7 @@ bool InitPad(const std::string& mappings) {
 }
 
 void ShutdownPad() {
-  SdlPad& pad = Pad();
+  SdlPad& pad = State();
   if (!pad.up) return;
   SDL_DelEventWatch(WatchButtons, nullptr);
   Close(pad);
@@ -86,7 +86,7 @@ void ShutdownPad() {
 }
 
 PadState ReadPad() {
-  SdlPad& pad = Pad();
+  SdlPad& pad = State();
   PadState state;
   if (!pad.up) return state;
   FollowPlugging(pad);
@@ -106,7 +106,7 @@ PadState ReadPad() {
 }
 
 void RumblePad(uint16_t strength, uint32_t milliseconds) {
-  SdlPad& pad = Pad();
+  SdlPad& pad = State();
   if (pad.controller == nullptr) return;
   SDL_GameControllerRumble(pad.controller, strength, strength, milliseconds);
 }

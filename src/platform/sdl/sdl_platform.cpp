@@ -44,11 +44,6 @@ struct SdlVideo {
 // again when the window manager's frame around it changes.
 constexpr int kRefitPresents = 60;
 
-SdlVideo& Video() {
-  static SdlVideo video;
-  return video;
-}
-
 bool EqualsIgnoringCase(const char* a, const char* b) {
   return a != nullptr && b != nullptr && SDL_strcasecmp(a, b) == 0;
 }
@@ -110,9 +105,14 @@ struct DisplayLost {
   int exitCode = 1;
 };
 
-DisplayLost& Lost() {
-  static DisplayLost lost;
-  return lost;
+struct SdlPlatformState {
+  SdlVideo video;
+  DisplayLost displayLost;
+};
+
+SdlPlatformState& State() {
+  static SdlPlatformState state;
+  return state;
 }
 
 #if defined(VARNEX_HAVE_X11)
@@ -130,9 +130,9 @@ int OnXConnectionLost(Display*) {
 namespace sdl_backend {
 
 void EndWithoutDisplay() {
-  if (Lost().handler != nullptr) Lost().handler();
+  if (State().displayLost.handler != nullptr) State().displayLost.handler();
   std::fflush(nullptr);
-  std::_Exit(Lost().exitCode);
+  std::_Exit(State().displayLost.exitCode);
 }
 
 WindowRect FitWindow(int frameWidth, int frameHeight, WindowRect usable, int borderLeft,
@@ -177,7 +177,7 @@ static void RefitWhenTheFrameChanged(SdlVideo& v) {
 }
 
 void ToggleFullscreen() {
-  SdlVideo& v = Video();
+  SdlVideo& v = State().video;
   if (v.window == nullptr) return;
   const int display = std::max(0, SDL_GetWindowDisplayIndex(v.window));
   SDL_Rect bounds{};
@@ -219,8 +219,8 @@ void ShowingScreen(const char*) {}
 bool KeepsPlayOnFocusLoss() { return false; }
 
 void SetDisplayLostHandler(void (*handler)(), int exitCode) {
-  Lost().handler = handler;
-  Lost().exitCode = exitCode;
+  State().displayLost.handler = handler;
+  State().displayLost.exitCode = exitCode;
 #if defined(VARNEX_HAVE_X11)
   XSetIOErrorHandler(handler != nullptr ? OnXConnectionLost : nullptr);
 #endif
@@ -229,7 +229,7 @@ void SetDisplayLostHandler(void (*handler)(), int exitCode) {
 void ShowMessageBox(const std::string& title, const std::string& text) {
   const std::string utf8Title = Latin1ToUtf8(title);
   const std::string utf8Text = Latin1ToUtf8(text);
-  SdlVideo& v = Video();
+  SdlVideo& v = State().video;
   if (v.window != nullptr) {
     // The player must be able to reach the box's button.
     SDL_SetRelativeMouseMode(SDL_FALSE);
@@ -243,7 +243,7 @@ void ShowMessageBox(const std::string& title, const std::string& text) {
 }
 
 bool InitVideo() {
-  SdlVideo& v = Video();
+  SdlVideo& v = State().video;
   if (v.videoUp) return true;
   // A focus change must not minimise the full-screen window (the game keeps running and
   // reacts to the focus itself); relative motion stays in raw device counts.
@@ -263,7 +263,7 @@ bool InitVideo() {
 }
 
 void ShutdownVideo() {
-  SdlVideo& v = Video();
+  SdlVideo& v = State().video;
   if (!v.videoUp) return;
   CloseWindow();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -271,7 +271,7 @@ void ShutdownVideo() {
 }
 
 bool OpenWindow(int width, int height, const std::string& title) {
-  SdlVideo& v = Video();
+  SdlVideo& v = State().video;
   if (!v.videoUp || width <= 0 || height <= 0) return false;
   CloseWindow();
 
@@ -311,7 +311,7 @@ bool OpenWindow(int width, int height, const std::string& title) {
 }
 
 void CloseWindow() {
-  SdlVideo& v = Video();
+  SdlVideo& v = State().video;
   if (v.window == nullptr) return;
   sdl_backend::StopWindowInput();
   SDL_ShowCursor(SDL_ENABLE);
@@ -319,7 +319,7 @@ void CloseWindow() {
 }
 
 uint32_t* FramePixels(int* pitch) {
-  SdlVideo& v = Video();
+  SdlVideo& v = State().video;
   if (pitch != nullptr) *pitch = 0;
   if (v.texture == nullptr || !v.framesInTexture) return nullptr;
   if (v.lockedPixels == nullptr) {
@@ -336,7 +336,7 @@ uint32_t* FramePixels(int* pitch) {
 }
 
 void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
-  SdlVideo& v = Video();
+  SdlVideo& v = State().video;
   if (v.texture == nullptr || pixels == nullptr || width != v.width || height != v.height) {
     return;
   }

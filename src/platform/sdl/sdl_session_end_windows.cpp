@@ -19,9 +19,13 @@ HWND WindowHandle(SDL_Window* window);   // sdl_message_box_windows.cpp
 
 namespace {
 
-WNDPROC& SdlWindowProc() {
-  static WNDPROC previous = nullptr;
-  return previous;
+struct SessionEndState {
+  WNDPROC sdlWindowProc = nullptr;   // SDL's own procedure, which every other message goes to
+};
+
+SessionEndState& State() {
+  static SessionEndState state;
+  return state;
 }
 
 LRESULT CALLBACK OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -34,7 +38,7 @@ LRESULT CALLBACK OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARA
       if (wParam) sdl_backend::EndWithoutDisplay();
       return 0;
     default:
-      return CallWindowProcW(SdlWindowProc(), window, message, wParam, lParam);
+      return CallWindowProcW(State().sdlWindowProc, window, message, wParam, lParam);
   }
 }
 
@@ -47,7 +51,7 @@ void WatchSessionEnd(SDL_Window* window) {
   if (handle == nullptr) return;
   const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(handle, GWLP_WNDPROC));
   if (previous == OnWindowMessage) return;
-  SdlWindowProc() = previous;
+  State().sdlWindowProc = previous;
   SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OnWindowMessage));
 }
 

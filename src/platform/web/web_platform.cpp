@@ -95,9 +95,9 @@ struct WebVideo {
   std::vector<uint32_t> rgba;   // the frame in the canvas's byte order
 };
 
-WebVideo& Video() {
-  static WebVideo video;
-  return video;
+WebVideo& State() {
+  static WebVideo state;
+  return state;
 }
 
 }  // namespace
@@ -124,12 +124,12 @@ void ShowMessageBox(const std::string& title, const std::string& text) {
   const std::string utf8Text = Latin1ToUtf8(text);
   std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Text.c_str());
   std::fflush(stderr);
-  if (Video().window != nullptr) SDL_SetRelativeMouseMode(SDL_FALSE);
+  if (State().window != nullptr) SDL_SetRelativeMouseMode(SDL_FALSE);
   web_message_box(utf8Title.c_str(), utf8Text.c_str());
 }
 
 bool InitVideo() {
-  WebVideo& v = Video();
+  WebVideo& v = State();
   if (v.videoUp) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetMainReady();
@@ -139,7 +139,7 @@ bool InitVideo() {
 }
 
 void ShutdownVideo() {
-  WebVideo& v = Video();
+  WebVideo& v = State();
   if (!v.videoUp) return;
   CloseWindow();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -148,7 +148,7 @@ void ShutdownVideo() {
 }
 
 bool OpenWindow(int width, int height, const std::string& title) {
-  WebVideo& v = Video();
+  WebVideo& v = State();
   if (!v.videoUp || width <= 0 || height <= 0) return false;
   CloseWindow();
   // Departure: the page starts in the browser's window, not full screen (browsers grant full
@@ -166,7 +166,7 @@ bool OpenWindow(int width, int height, const std::string& title) {
 }
 
 void CloseWindow() {
-  WebVideo& v = Video();
+  WebVideo& v = State();
   if (v.window == nullptr) return;
   sdl_backend::StopWindowInput();
   SDL_ShowCursor(SDL_ENABLE);
@@ -181,7 +181,7 @@ uint32_t* FramePixels(int* pitch) {
 }
 
 void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
-  WebVideo& v = Video();
+  WebVideo& v = State();
   if (v.window == nullptr || pixels == nullptr || width != v.width || height != v.height) return;
   // x8r8g8b8 words to the canvas's R, G, B, A bytes; with wasm SIMD four pixels a step.
   for (int y = 0; y < height; ++y) {

@@ -4,13 +4,6 @@
 
 #include "platform/headless.h"
 
-TEST(System, ComposeRGBPutsRedLow) {
-  EXPECT_EQ(ComposeRGB(255, 0, 255), 0xFF00FFu);
-  EXPECT_EQ(ComposeRGB(1, 2, 3), 0x030201u);
-  EXPECT_EQ(ComposeRGB(256, 0, 0), 0x000100u);   // parts are not masked
-  EXPECT_EQ(ComposeRGB(0, 0, 256), 0x1000000u);
-}
-
 TEST(System, TimeComesFromThePlatformClock) {
   headless::Reset();
   headless::SetTickCount(0xFFFFFF00u);

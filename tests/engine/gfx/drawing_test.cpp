@@ -1,5 +1,7 @@
 #include "engine/gfx/drawing.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "engine/gfx/font.h"
@@ -164,8 +166,17 @@ TEST_F(DrawingTest, OpaqueTextFillsItsCellWhite) {
   EXPECT_EQ(changed, Box(5, 5, 5 + width, 5 + height));
   EXPECT_EQ(Pixel(5, 5), 0xFFFFFFu);
   EXPECT_EQ(Pixel(5 + width - 1, 5 + height - 1), 0xFFFFFFu);
-  // Centring as the game does it.
-  EXPECT_EQ(100 - width / 2, 100 - TextPixelWidth("Ab") / 2);
+  // Centred as the game centres its texts (x = 100 - width / 2): the cell's middle is 100,
+  // within the half pixel an odd width leaves.
+  ClearFrame(0);
+  DrawTextAt(100 - width / 2, 30, "Ab", 0x0000FF);
+  int left = DisplayWidth(), right = -1;
+  for (const auto& [x, y] : Changed(0)) {
+    left = std::min(left, x);
+    right = std::max(right, x);
+  }
+  EXPECT_EQ(right - left + 1, width);
+  EXPECT_LE(std::abs((left + right + 1) - 200), 1) << left << ".." << right;
   EndDrawing();
 }
 
