@@ -112,13 +112,13 @@ TEST_F(StartUpBackdrops, TwoPicksAmongFiveToSevenAndNoOtherDraw) {
   const intptr_t first = g.FirstBackdropPicture;
   const intptr_t second = g.SecondBackdropPicture;
   const uint32_t next = static_cast<uint32_t>(RandomUpTo(-1));
+  // The same draws again from the same seed: two picks, then the word start-up left untouched.
   SeedRandomGenerator(1);
-  uint32_t w[3];
-  for (uint32_t& word : w) word = static_cast<uint32_t>(RandomUpTo(-1));
-  auto pick = [](uint32_t word) { return 5 + static_cast<int>((uint64_t{word} * 3) >> 32); };
-  EXPECT_EQ(first, UniversePicture(pick(w[0])));
-  EXPECT_EQ(second, UniversePicture(pick(w[1])));
-  EXPECT_EQ(next, w[2]);
+  const int firstPick = 5 + RandomUpTo(2);
+  const int secondPick = 5 + RandomUpTo(2);
+  EXPECT_EQ(first, UniversePicture(firstPick));
+  EXPECT_EQ(second, UniversePicture(secondPick));
+  EXPECT_EQ(next, static_cast<uint32_t>(RandomUpTo(-1)));
   EXPECT_EQ(g.FirstBackdropY, 0);
   EXPECT_EQ(g.SecondBackdropY, -768);
   EXPECT_EQ(g.FirstBackdropIndex, 0);
