@@ -49,15 +49,15 @@ struct OwnSave {
   uint32_t checksum = 0;
 };
 
-OwnSave& Own() {
-  static OwnSave own;
-  return own;
+OwnSave& State() {
+  static OwnSave state;
+  return state;
 }
 
 // Called under the data folder lock.
 bool AnotherCopysSaveOnDisk() {
   if (FileSizeByName(kSavePath) < 0 || !SaveFitsChecksum(kSavePath, kSaveIconPath)) return false;
-  return !Own().known || FileCRC32(kSavePath) != Own().checksum;
+  return !State().known || FileCRC32(kSavePath) != State().checksum;
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ bool ReadCheckedSave(SavedGame* save) {
   if (!ReadFileEnd(kSaveIconPath, &checksum, 4)) return false;
   if (!ReadWholeFile(kSavePath, &bytes, kSaveReadLimit)) return false;
   if (Crc32(bytes) != ChecksumIn(checksum)) return false;
-  Own() = OwnSave{true, Crc32(bytes)};
+  State() = OwnSave{true, Crc32(bytes)};
   // Departure: unmasked in memory; unmasking the file on disk to read it could leave it
   // unmasked after a crash.
   return DecodeSavedGame(MaskBytes(bytes), save);
@@ -117,7 +117,7 @@ SaveWrite WriteSaveFiles(const std::string& plain) {
     return SaveWrite::AnotherCopysKept;
   }
   if (!WriteFilePair(SavePair(), masked, icon)) return SaveWrite::Failed;
-  SetFileAttributesByName(kSavePath, kFileAttributeHidden);
-  Own() = OwnSave{true, Crc32(masked)};
+  SetFileAttributesByName(kSavePath, kFileAttributeHidden);   // does nothing on our systems
+  State() = OwnSave{true, Crc32(masked)};
   return SaveWrite::Written;
 }
