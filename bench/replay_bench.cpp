@@ -12,10 +12,9 @@
 #include <filesystem>
 #include <string>
 
-#include "base/files/file_system.h"
 #include "base/replay/replay.h"
 #include "base/replay/replay_journal.h"
-#include "base/files/whole_file.h"
+#include "base/files/player_file.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 

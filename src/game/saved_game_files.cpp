@@ -3,10 +3,9 @@
 #include "base/byte_order.h"
 #include "base/crc32.h"
 #include "base/files/data_folder_lock.h"
-#include "base/files/file_pair.h"
-#include "base/files/file_system.h"
+#include "base/files/player_file.h"
+#include "base/os/file_system.h"
 #include "base/replay/replay.h"
-#include "base/files/whole_file.h"
 
 #include <cstdio>
 
@@ -50,15 +49,15 @@ struct OwnSave {
   uint32_t checksum = 0;
 };
 
-OwnSave& Own() {
-  static OwnSave own;
-  return own;
+OwnSave& State() {
+  static OwnSave state;
+  return state;
 }
 
 // Called under the data folder lock.
 bool AnotherCopysSaveOnDisk() {
   if (FileSizeByName(kSavePath) < 0 || !SaveFitsChecksum(kSavePath, kSaveIconPath)) return false;
-  return !Own().known || FileCRC32(kSavePath) != Own().checksum;
+  return !State().known || FileCRC32(kSavePath) != State().checksum;
 }
 
 }  // namespace
@@ -71,7 +70,7 @@ bool ReadCheckedSave(SavedGame* save) {
   if (!ReadFileEnd(kSaveIconPath, &checksum, 4)) return false;
   if (!ReadWholeFile(kSavePath, &bytes, kSaveReadLimit)) return false;
   if (Crc32(bytes) != ChecksumIn(checksum)) return false;
-  Own() = OwnSave{true, Crc32(bytes)};
+  State() = OwnSave{true, Crc32(bytes)};
   // Departure: unmasked in memory; unmasking the file on disk to read it could leave it
   // unmasked after a crash.
   return DecodeSavedGame(MaskBytes(bytes), save);
@@ -95,7 +94,7 @@ void DeleteSave() {
   if (!AnotherCopysSaveOnDisk()) DeleteFileByName(kSavePath);
 }
 
-// Departure: Save.dat and the icon copy with its checksum are written as a pair (base/files/file_pair):
+// Departure: Save.dat and the icon copy with its checksum are written as a pair (base/files/player_file):
 // a crash, a kill or a checksum copy that cannot be replaced leaves the previous pair whole or
 // the new one; never a save with a stale checksum that the next game would delete.
 // Departure: a copy of the game never replaces a save another copy wrote while it ran (the
@@ -117,8 +116,8 @@ SaveWrite WriteSaveFiles(const std::string& plain) {
     std::fprintf(stderr, "Varnex: eine andere Kopie des Spiels hat ihr Spiel gespeichert; es bleibt erhalten\n");
     return SaveWrite::AnotherCopysKept;
   }
-  if (WriteFilePair(SavePair(), masked, icon) == 0) return SaveWrite::Failed;
-  SetFileAttributesByName(kSavePath, kFileAttributeHidden);
-  Own() = OwnSave{true, Crc32(masked)};
+  if (!WriteFilePair(SavePair(), masked, icon)) return SaveWrite::Failed;
+  SetFileAttributesByName(kSavePath, kFileAttributeHidden);   // does nothing on our systems
+  State() = OwnSave{true, Crc32(masked)};
   return SaveWrite::Written;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The saved game on disk: "Varnex Data\Save.dat" (the format's bytes under the one-byte file
-// mask, hidden) and its checksum, kept in the last four bytes of the icon copy
+// mask) and its checksum, kept in the last four bytes of the icon copy
 // "Varnex Data\VarnexIcon.png". The two are written as a pair that a crash cannot split.
 #include <string>
 

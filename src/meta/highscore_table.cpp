@@ -1,11 +1,11 @@
 #include "meta/highscore_table.h"
 
 #include "base/files/data_folder_lock.h"
-#include "base/files/file_system.h"
+#include "base/files/player_file.h"
+#include "base/os/file_system.h"
 #include "base/replay/replay.h"
 #include "base/sort.h"
 #include "base/text.h"
-#include "base/files/whole_file.h"
 
 #include <cstdio>
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/files/whole_file.h"
+#include "base/files/player_file.h"
 
 inline constexpr const char* kHighscorePath = "Varnex Data\\Highscore.dat";
 inline constexpr const char* kHighscoreKey = "Nachtfalk";

@@ -12,9 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/files/player_file.h"
+#include "engine/sound/sound_loading.h"
 #include "meta/highscore_table.h"
 #include "shell/settings.h"
-#include "base/files/whole_file.h"
 #include "support/player_files.h"
 
 namespace {
@@ -26,10 +27,10 @@ using meta_test::WriteBytes;
 constexpr off_t kHugeBytes = 200LL * 1024 * 1024;
 constexpr long kAllowedGrowthKb = 16 * 1024;
 
-// Gives the file this start and makes it kHugeBytes long.
-void MakeHuge(const std::string& path, const std::string& start) {
+// Gives the file this start and makes it kHugeBytes (or size) long.
+void MakeHuge(const std::string& path, const std::string& start, off_t size = kHugeBytes) {
   WriteBytes(path, start);
-  ASSERT_EQ(truncate(path.c_str(), kHugeBytes), 0);
+  ASSERT_EQ(truncate(path.c_str(), size), 0);
 }
 
 long PeakKb() {
@@ -89,6 +90,19 @@ TEST(BoundedRead, HugeFilesAreJudgedFromTheirStart) {
   SetGameSettings(Settings{.MusicVolume = 70});
   EXPECT_TRUE(SaveSettings(settings));
   EXPECT_EQ(std::filesystem::file_size(settings), static_cast<uintmax_t>(kHugeBytes));
+}
+
+TEST(BoundedRead, MusicFileBeyondTheSoundBoundLoadsAsAnUnreadableOne) {
+  // The music the settings name is the player's choice: one past the sound loader's bound is
+  // not read at all, whichever way it is loaded.
+  TempFolder folder;
+  const std::string music = folder.File("Musik.ogg");
+  MakeHuge(music, "OggS", static_cast<off_t>(kMaxSoundFileBytes) + 1);
+  ExpectSmallPeak([&] { return LoadSoundFile(-1, music) == 0; });
+  ExpectSmallPeak([&] {
+    PendingSound pending = BeginLoadingSoundFile(music);
+    return FinishLoadingSound(-1, pending) == 0;
+  });
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include "app/replay/replay_folder.h"
 #include "app/replay/replay_state.h"
 #include "app/replay/state_json.h"
-#include "base/files/file_system.h"
+#include "base/files/player_file.h"
+#include "base/os/file_system.h"
 #include "base/replay/replay.h"
 #include "meta/highscore_screen.h"
 
@@ -16,7 +17,7 @@
 GameRecording::GameRecording() {
   if (replay::PlayingBack()) return;
   TidyReplayFolder();
-  if (CreateFolderByName(kReplayFolder) == 0) {
+  if (!CreateFolderByName(kReplayFolder)) {
     std::fprintf(stderr, "varnex: the replay folder could not be made; this game is not recorded\n");
     return;
   }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/replay/recording_names.h"
-#include "base/files/file_system.h"
+#include "base/files/player_file.h"
+#include "base/os/file_system.h"
 #include "base/replay/replay_journal.h"
-#include "base/files/whole_file.h"
 #include "meta/highscore_table.h"
 
 namespace {

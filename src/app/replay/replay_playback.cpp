@@ -15,10 +15,9 @@
 #include "app/startup.h"
 #include "app/replay/state_json.h"
 #include "app/version.h"
-#include "base/files/file_system.h"
 #include "base/program_end.h"
 #include "base/replay/replay.h"
-#include "base/files/whole_file.h"
+#include "base/files/player_file.h"
 #include "platform/platform.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "base/byte_order.h"
 #include "base/crc32.h"
 #include "base/services/random.h"
-#include "base/files/whole_file.h"
+#include "base/files/player_file.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"

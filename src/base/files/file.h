@@ -1,13 +1,17 @@
 #pragma once
-// Numbered buffered files.
+// Numbered buffered files, the engine's file API. The game's own files take other ways: whole
+// files are read through base/os/whole_file.h, and the player's files are written whole and
+// crash-safe through base/files/player_file.h.
 //
-//   if (CreateFileObject(0, "Varnex Data\\Save.dat")) {   // backslash names work everywhere
-//     WriteInt32(0, score);
-//     WriteTextLine(0, name);                            // text + CR LF
-//     CloseFileObject(0);                                // pending bytes are written
+//   if (CreateFileObject(0, "Varnex Data\\Notes.txt")) {   // backslash names work everywhere
+//     WriteInt32(0, 42);
+//     WriteTextLine(0, "zweiundvierzig");                   // text + CR LF
+//     CloseFileObject(0);                                   // pending bytes are written
 //   }
-//   int f = OpenFileForReading(-1, "Varnex Data\\Highscore.dat");   // -1: answers a handle
-//   std::string line = ReadTextLine(f);
+//   int f = OpenFileForReading(-1, "Varnex Data\\Notes.txt");   // -1: answers a handle
+//   int32_t value = ReadInt32(f);                                 // 42
+//   std::string line = ReadTextLine(f);                           // "zweiundvierzig"
+//   CloseFileObject(f);
 //
 // Every file object has one 4,096-byte buffer used for reading or for writing. Transfers of
 // 4,096 bytes or more bypass it. Reads and writes always act at the logical position (what the

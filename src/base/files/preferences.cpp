@@ -7,10 +7,9 @@
 #include <new>
 #include <optional>
 
-#include "base/files/data_folder_lock.h"
-#include "base/files/file_system.h"
-#include "platform/latin1.h"
+#include "base/files/player_file.h"
 #include "base/os/os_file.h"
+#include "platform/latin1.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 // Departure: a settings file longer than this is taken as damaged: its reads give defaults and
 // it is never rewritten. Real ones hold a few hundred bytes; parsing a huge one would cost
 // about fifteen times its size in memory.
-constexpr int64_t kMaxFileBytes = 1024 * 1024;
+constexpr size_t kMaxFileBytes = 1024 * 1024;
 
 enum class EntryKind : uint8_t { kGroup = 1, kComment = 2, kKey = 3 };
 
@@ -191,29 +190,13 @@ void Parse(std::string_view content, EntryList& entries) {
   }
 }
 
-// The whole file, or an empty optional when it holds more than kMaxFileBytes (never more than
-// one block beyond that is read).
-std::optional<std::string> ReadWholeFile(int fd) {
-  std::string content;
-  char block[4096];
-  for (;;) {
-    int64_t got = os_file::Read(fd, block, sizeof block);
-    content.append(block, static_cast<size_t>(got));
-    if (static_cast<int64_t>(content.size()) > kMaxFileBytes) return std::nullopt;
-    if (got < static_cast<int64_t>(sizeof block)) break;
-  }
-  return content;
-}
-
 // The open file's lines into the entries, and its encoding from its first bytes. A file too long
-// to be a settings file gives no entries and is never written back.
+// to be a settings file (or one there was no memory for) gives no entries and is never written
+// back.
 void ReadEntries(int fd) {
-  std::optional<std::string> content = ReadWholeFile(fd);
-  if (!content) {
-    State().writeBack = false;
-    content.emplace();
-  }
-  std::string_view bytes = *content;
+  std::string content;
+  if (!ReadWholeOpenFile(fd, &content, kMaxFileBytes)) State().writeBack = false;
+  std::string_view bytes = content;
   if (bytes.size() > 2 && bytes.substr(0, 3) == kByteOrderMark) {
     bytes.remove_prefix(3);
     State().encoding = kEncodingUtf8;
@@ -288,14 +271,6 @@ std::string BuildFileText() {
     text += "\r\n";
   }
   return text;
-}
-
-// Departure: the new text goes to a file beside the old one (synced), which it then replaces in
-// one step: a program killed while writing, or a power cut, leaves the old settings or the new
-// ones, never a mix. A failure leaves the old file as it was.
-bool WriteReplacement(const std::string& fileName, const std::string& text) {
-  const DataFolderLock lock;
-  return WriteReplacementFile(fileName, text) != 0 && CommitReplacementFile(fileName) != 0;
 }
 
 }  // namespace
@@ -389,8 +364,10 @@ void CloseFile(bool write) {
   State().lastWriteFailed = false;
   if (write) {
     try {
+      // Departure: the new text replaces the old file whole (player_file.h): a program killed
+      // while writing, or a power cut, leaves the old settings or the new ones, never a mix.
       State().lastWriteFailed =
-          !WriteReplacement(State().file >= 0 ? State().fileName : *State().pendingFileName, BuildFileText());
+          !ReplaceWholeFile(State().file >= 0 ? State().fileName : *State().pendingFileName, BuildFileText());
     } catch (const std::bad_alloc&) {
       State().lastWriteFailed = true;
     }

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "base/files/data_folder_lock.h"
-#include "base/files/file_system.h"
+#include "base/files/player_file.h"
+#include "base/os/file_system.h"
 #include "base/os/os_file.h"
-#include "base/files/whole_file.h"
 
 namespace {
 

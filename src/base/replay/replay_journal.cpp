@@ -4,7 +4,7 @@
 
 #include "base/byte_order.h"
 #include "base/crc32.h"
-#include "base/files/file_system.h"
+#include "base/os/file_system.h"
 #include "base/os/os_file.h"
 
 namespace replay {

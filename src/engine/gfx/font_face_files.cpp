@@ -15,7 +15,7 @@
 #include <sstream>
 #include <vector>
 
-#include "base/files/whole_file.h"
+#include "base/os/whole_file.h"
 
 #ifndef VARNEX_FONT_LIST
 #define VARNEX_FONT_LIST "fonts/fonts.list"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "base/files/file.h"
+#include "base/os/whole_file.h"
 #include "base/object_table.h"
 #include "base/byte_order.h"
 #include "engine/gfx/image_decoders.h"
@@ -225,16 +225,11 @@ intptr_t ImageFromMemory(intptr_t number, const void* data, size_t size) {
 }
 
 intptr_t LoadImageFile(intptr_t number, const std::string& fileName) {
-  int file = OpenFileForReading(-1, fileName);
-  if (file == 0) return 0;
-  int64_t length = FileObjectLength(file);
-  std::vector<uint8_t> bytes;
-  if (length > 0 && length < INT32_MAX) {
-    bytes.resize(static_cast<size_t>(length));
-    bytes.resize(static_cast<size_t>(std::max(0, ReadBytes(file, bytes.data(), static_cast<int32_t>(length)))));
-  }
-  CloseFileObject(file);
-  return StoreImage(number, bytes.data(), bytes.size(), true);
+  // A picture's sizes are 32-bit: a file of 2 GiB or more is no picture.
+  constexpr size_t kMaxImageFileBytes = INT32_MAX - 1;
+  std::string bytes;
+  if (!ReadWholeFile(fileName, &bytes, kMaxImageFileBytes)) return 0;
+  return StoreImage(number, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), true);
 }
 
 intptr_t ImageHandle(intptr_t image) {

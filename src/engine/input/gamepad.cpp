@@ -4,7 +4,7 @@
 
 #include "base/byte_order.h"
 #include "base/replay/replay.h"
-#include "base/files/whole_file.h"
+#include "base/os/whole_file.h"
 #include "platform/platform.h"
 
 namespace {

@@ -5,10 +5,9 @@
 #include <cstring>
 #include <new>
 #include <system_error>
-#include <vector>
 
 #include "base/byte_order.h"
-#include "base/files/file.h"
+#include "base/os/whole_file.h"
 #include "platform/platform.h"
 #include "engine/sound/ogg_decoder.h"
 #include "engine/sound/sound.h"
@@ -124,23 +123,12 @@ intptr_t StoreDecoded(intptr_t number, const DecodedSound& sound) {
   return StoreLoadedSound(number, sample);
 }
 
-// The whole file, or false when it cannot be read.
-bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>* contents) {
-  const int file = OpenFileForReading(-1, fileName);
-  if (!file) return false;
-  const int64_t length = FileObjectLength(file);
-  bool ok = length > 0 && length <= INT32_MAX;
-  if (ok) {
-    try {
-      contents->resize(static_cast<size_t>(length));
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    }
-  }
-  ok = ok && ReadBytes(file, contents->data(), static_cast<int32_t>(length)) == length;
-  CloseFileObject(file);
-  return ok;
+// The whole file, or false when it is missing, empty, unreadable or longer than a sound file is.
+bool ReadSoundFile(const std::string& fileName, std::string* contents) {
+  return ReadWholeFile(fileName, contents, kMaxSoundFileBytes) && !contents->empty();
 }
+
+const uint8_t* BytesOf(const std::string& contents) { return reinterpret_cast<const uint8_t*>(contents.data()); }
 
 }  // namespace
 
@@ -154,18 +142,18 @@ intptr_t SoundFromMemory(intptr_t number, const void* data, size_t size) {
 }
 
 intptr_t LoadSoundFile(intptr_t number, const std::string& fileName) {
-  std::vector<uint8_t> contents;
-  return ReadWholeFile(fileName, &contents) ? SoundFromMemory(number, contents.data(), contents.size()) : 0;
+  std::string contents;
+  return ReadSoundFile(fileName, &contents) ? SoundFromMemory(number, contents.data(), contents.size()) : 0;
 }
 
 PendingSound BeginLoadingSoundFile(const std::string& fileName) {
-  // The file objects are the caller's thread's; only the decoding, which touches nothing but
-  // the bytes and the decoder registry, moves to the second thread.
-  std::vector<uint8_t> contents;
-  const bool read = ReadWholeFile(fileName, &contents);
+  // The file is read here, at once; only the decoding, which touches nothing but the bytes and
+  // the decoder registry, moves to the second thread.
+  std::string contents;
+  const bool read = ReadSoundFile(fileName, &contents);
   auto decode = [read, contents = std::move(contents)] {
     DecodedSound sound;
-    if (!read || !Decode(contents.data(), contents.size(), &sound)) sound = DecodedSound{};
+    if (!read || !Decode(BytesOf(contents), contents.size(), &sound)) sound = DecodedSound{};
     return sound;
   };
   // Without threads the decoding happens when the sound is finished.

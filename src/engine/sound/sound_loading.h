@@ -9,6 +9,8 @@
 
 // Decoded PCM of one sound is cut at this many bytes.
 inline constexpr int64_t kMaxDecodedBytes = 64'000'000;
+// Departure: 256 MiB, longer than any real sound or music file (25 minutes of CD-quality WAVE); past it, unreadable.
+inline constexpr size_t kMaxSoundFileBytes = size_t{256} << 20;
 
 // Appends the Ogg Vorbis decoder to the decoder registry; later calls do nothing.
 void RegisterOggDecoder();

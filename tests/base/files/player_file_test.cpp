@@ -12,9 +12,10 @@
 #include <unistd.h>
 
 #include "base/files/file.h"
-#include "base/files/file_system.h"
-#include "base/os/os_file.h"
+#include "base/files/player_file.h"
 #include "base/files/preferences.h"
+#include "base/os/file_system.h"
+#include "base/os/os_file.h"
 #include "support/temp_folder.h"
 
 using test_support::TempFolderTest;
@@ -63,8 +64,7 @@ TEST_F(PlayerFileTest, LinkPlantedUnderTheReplacementNameIsNeverWrittenThrough) 
   WriteRaw("Highscore.dat", "old");
   fs::create_symlink(fs::absolute("victim.txt"), "Highscore.dat.new");
   fs::create_symlink(fs::absolute("victim.txt"), test_support::OwnReplacement("Highscore.dat"));
-  ASSERT_EQ(WriteReplacementFile("Highscore.dat", "new table"), 1);
-  ASSERT_EQ(CommitReplacementFile("Highscore.dat"), 1);
+  ASSERT_TRUE(ReplaceWholeFile("Highscore.dat", "new table"));
   EXPECT_EQ(ReadRaw("victim.txt"), "keep me");
   EXPECT_FALSE(fs::is_symlink("Highscore.dat"));
   EXPECT_EQ(ReadRaw("Highscore.dat"), "new table");
@@ -79,11 +79,9 @@ TEST_F(PlayerFileTest, StaleReplacementIsRemovedFirst) {
     WriteRaw(stale, std::string(5000, 'x'));
     fs::permissions(stale, fs::perms::owner_read);
   }
-  ASSERT_EQ(WriteReplacementFile("Save.dat", "abc"), 1);
-  EXPECT_EQ(ReadRaw(test_support::OwnReplacement("Save.dat")), "abc");
-  EXPECT_FALSE(fs::exists("Save.dat.new"));
-  ASSERT_EQ(CommitReplacementFile("Save.dat"), 1);
+  ASSERT_TRUE(ReplaceWholeFile("Save.dat", "abc"));
   EXPECT_EQ(ReadRaw("Save.dat"), "abc");
+  EXPECT_FALSE(test_support::ReplacementLeft("Save.dat"));
 }
 
 TEST_F(PlayerFileTest, PlayerFileThatIsALinkIsWrittenAtItsTarget) {
@@ -105,8 +103,7 @@ TEST_F(PlayerFileTest, PlayerFileThatIsALinkIsWrittenAtItsTarget) {
   // a file of its own and the pipe elsewhere is left alone.
   ASSERT_EQ(mkfifo("dotfiles/pipe", 0666), 0);
   fs::create_symlink(fs::absolute("dotfiles/pipe"), "Varnex Data/Highscore.dat");
-  ASSERT_EQ(WriteReplacementFile("Varnex Data\\Highscore.dat", "table"), 1);
-  ASSERT_EQ(CommitReplacementFile("Varnex Data\\Highscore.dat"), 1);
+  ASSERT_TRUE(ReplaceWholeFile("Varnex Data\\Highscore.dat", "table"));
   EXPECT_EQ(ReadRaw("Varnex Data/Highscore.dat"), "table");
   EXPECT_EQ(fs::status("dotfiles/pipe").type(), fs::file_type::fifo);
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/files/file.h"
-#include "base/files/file_system.h"
+#include "base/os/file_system.h"
 #include "base/files/settings_seed.h"
 #include "support/temp_folder.h"
 

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "base/files/file_system.h"
+#include "base/files/player_file.h"
+#include "base/files/settings_seed.h"
+#include "base/os/file_system.h"
 #include "base/os/game_folder.h"
 #include "base/os/os_file.h"
-#include "base/files/settings_seed.h"
 #include "base/os/system_folders.h"
-#include "base/files/whole_file.h"
 #include "support/temp_folder.h"
 
 using test_support::TempFolderTest;
@@ -69,18 +69,16 @@ TEST_F(OsFileWindowsTest, ReplacementOverAFileOpenForReadingLeavesAWholeFileEith
   const int reader = os_file::Open("Highscore.dat", os_file::OpenMode::kReadExisting);
   ASSERT_GE(reader, 0);
   WriteRaw("Highscore.dat.new", "stale leftover");
-  ASSERT_NE(WriteReplacementFile("Highscore.dat", "new"), 0);
-  const int committed = CommitReplacementFile("Highscore.dat");
+  const bool committed = ReplaceWholeFile("Highscore.dat", "new");
   char bytes[3] = {};
   EXPECT_EQ(os_file::Read(reader, bytes, 3), 3);
   EXPECT_EQ(std::string(bytes, 3), "old") << "the reader keeps the bytes it opened";
   os_file::Close(reader);
-  EXPECT_EQ(ReadRaw("Highscore.dat"), committed != 0 ? "new" : "old");
+  EXPECT_EQ(ReadRaw("Highscore.dat"), committed ? "new" : "old");
   EXPECT_FALSE(test_support::ReplacementLeft("Highscore.dat"));
   EXPECT_FALSE(fs::exists("Highscore.dat.new"));
   // With the reader gone the replacement goes through.
-  ASSERT_NE(WriteReplacementFile("Highscore.dat", "newer"), 0);
-  EXPECT_NE(CommitReplacementFile("Highscore.dat"), 0);
+  EXPECT_TRUE(ReplaceWholeFile("Highscore.dat", "newer"));
   EXPECT_EQ(ReadRaw("Highscore.dat"), "newer");
 }
 

@@ -1,6 +1,7 @@
 // Two files that are valid only together, replaced under the data folder lock: the pair on disk
 // is always a whole pair after a writer died at any step, a second rename failed, or another
-// copy of the game wrote at the same moment.
+// copy of the game wrote at the same moment. Also what copies of the game sharing the folder
+// leave each other: replacements named by process, and the lock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,9 +18,7 @@
 #endif
 
 #include "base/files/data_folder_lock.h"
-#include "base/files/file_pair.h"
-#include "base/files/file_system.h"
-#include "base/files/whole_file.h"
+#include "base/files/player_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -62,37 +61,54 @@ class FilePairTest : public TempFolderTest {
 };
 
 #if !defined(_WIN32)   // fork: the Windows build has no second process made this way
-TEST_F(FilePairTest, ReplacementNamesAreThisProcesssAndLeftoversOfEndedProcessesGo) {
-  const std::string mine = ReplacementFileName(kFirst);
-  EXPECT_EQ(mine, std::string(kFirst) + ".new." + std::to_string(getpid()));
-  // A child's replacement name is its own.
+TEST_F(FilePairTest, LeftoversOfEndedCopiesGoAndARunningCopysStaysUnlessLocked) {
+  // An ended process's number, and a running one's (the parent of this test).
   const pid_t child = fork();
-  if (child == 0) _exit(ReplacementFileName(kFirst) == mine ? 1 : 0);
+  if (child == 0) _exit(0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "two processes share a replacement name";
-
-  // Leftovers: an older version's ".new", the ended child's, a running process's (the parent
-  // of this test), and names that only look alike.
-  const std::string running = std::to_string(getppid());
-  for (const std::string& tail : std::vector<std::string>{".new", ".new." + std::to_string(child), ".new." + running, ".new.x1", ".new.99999999999999999999", ".newer"}) {
+  const std::string ended = ".new." + std::to_string(child);
+  const std::string running = ".new." + std::to_string(getppid());
+  const std::string huge = ".new.99999999999999999999";
+  // An older version's ".new", the ended copy's, the running copy's, this process's own, and
+  // names that only look alike.
+  for (const std::string& tail : {std::string(".new"), ended, running, ".new." + std::to_string(getpid()), std::string(".new.x1"), huge, std::string(".newer")}) {
     WriteRaw("Varnex Data/a.dat" + tail, "left");
   }
-  EXPECT_EQ(StaleReplacementWriters(kFirst), (std::vector<int64_t>{0, child}));
-  {
-    // Under the lock every other writer's replacement is stale: a running writer holds the lock.
-    const DataFolderLock lock;
-    ASSERT_TRUE(HoldingDataFolderLock());
-    EXPECT_EQ(StaleReplacementWriters(kFirst).size(), 3u);
-  }
-  ASSERT_EQ(WriteReplacementFile(kFirst, "new"), 1);
-  ASSERT_EQ(CommitReplacementFile(kFirst), 1);
+  // Something under the lock's name: the write goes ahead unlocked, and a running copy may be
+  // between the two halves of its own write.
+  fs::create_directory("Varnex Data/.varnex-lock");
+  ASSERT_TRUE(ReplaceWholeFile(kFirst, "new"));
   EXPECT_EQ(A(), "new");
-  EXPECT_FALSE(fs::exists("Varnex Data/a.dat.new"));
-  EXPECT_FALSE(fs::exists("Varnex Data/a.dat.new." + std::to_string(child)));
-  EXPECT_TRUE(fs::exists("Varnex Data/a.dat.new." + running)) << "a running copy's replacement was removed";
-  EXPECT_TRUE(fs::exists("Varnex Data/a.dat.new.x1"));
-  EXPECT_TRUE(fs::exists("Varnex Data/a.dat.newer"));
+  auto left = Leftovers();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"a.dat" + running, "a.dat" + huge, "a.dat.new.x1", "a.dat.newer"}));
+
+  // Under the lock every other writer's replacement is stale: a running writer holds the lock
+  // until its replacement is renamed or removed.
+  fs::remove("Varnex Data/.varnex-lock");
+  ASSERT_TRUE(ReplaceWholeFile(kFirst, "newer"));
+  EXPECT_EQ(A(), "newer");
+  left = Leftovers();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"a.dat" + huge, "a.dat.new.x1", "a.dat.newer"}));
+}
+
+TEST_F(FilePairTest, AChildProcessWritesUnderItsOwnNumber) {
+  ASSERT_TRUE(ReplaceWholeFile(kFirst, "parent's"));   // this process has written before
+  // This process's replacement, planted as if it were between its two halves; the lock taken
+  // from the child by something under its name.
+  const std::string mine = "Varnex Data/a.dat.new." + std::to_string(getpid());
+  WriteRaw(mine, "mine");
+  fs::remove("Varnex Data/.varnex-lock");
+  fs::create_directory("Varnex Data/.varnex-lock");
+  const pid_t child = fork();
+  if (child == 0) _exit(ReplaceWholeFile(kFirst, "child's") ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(A(), "child's");
+  EXPECT_EQ(ReadRaw(mine), "mine") << "the child took this process's replacement for its own";
 }
 
 TEST_F(FilePairTest, TheLockKeepsAReadChangeWriteWholeAcrossProcesses) {
@@ -127,14 +143,14 @@ TEST_F(FilePairTest, TheLockKeepsAReadChangeWriteWholeAcrossProcesses) {
 
 TEST_F(FilePairTest, WriteReplacesBothAndLeavesNothingBehind) {
   Pair("old");
-  ASSERT_EQ(WriteFilePair(kPair, "new", "=new"), 1);
+  ASSERT_TRUE(WriteFilePair(kPair, "new", "=new"));
   EXPECT_EQ(A(), "new");
   EXPECT_EQ(B(), "=new");
   EXPECT_TRUE(Leftovers().empty());
   // The very first pair, with nothing before it.
   fs::remove("Varnex Data/a.dat");
   fs::remove("Varnex Data/b.dat");
-  ASSERT_EQ(WriteFilePair(kPair, "first", "=first"), 1);
+  ASSERT_TRUE(WriteFilePair(kPair, "first", "=first"));
   EXPECT_EQ(A(), "first");
   EXPECT_TRUE(Leftovers().empty());
 }
@@ -182,7 +198,7 @@ TEST_F(FilePairTest, SecondFileThatCannotBeReplacedLeavesTheOldPairWhole) {
   fs::remove("Varnex Data/b.dat");
   fs::create_directory("Varnex Data/b.dat");
   WriteRaw("Varnex Data/b.dat/inside", "x");
-  EXPECT_EQ(WriteFilePair(kPair, "new", "=new"), 0);
+  EXPECT_FALSE(WriteFilePair(kPair, "new", "=new"));
   EXPECT_EQ(A(), "old");
   EXPECT_TRUE(Leftovers().empty());
 }
@@ -196,10 +212,10 @@ TEST_F(FilePairTest, SecondFileOnAReadOnlyMountLeavesTheOldPairWhole) {
     GTEST_SKIP() << "could not bind-mount here: " << std::strerror(errno);
   }
   const bool readOnly = mount(nullptr, second.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-  const int written = readOnly ? WriteFilePair(kPair, "new", "=new") : -1;
+  const bool written = readOnly && WriteFilePair(kPair, "new", "=new");
   umount2(second.c_str(), MNT_DETACH);
   ASSERT_TRUE(readOnly) << std::strerror(errno);
-  EXPECT_EQ(written, 0);
+  EXPECT_FALSE(written);
   EXPECT_EQ(A(), "old");
   EXPECT_EQ(B(), "=old");
   EXPECT_TRUE(Leftovers().empty());
