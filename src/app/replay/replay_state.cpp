@@ -16,6 +16,7 @@
 #include "meta/highscore_table.h"
 #include "shell/backdrop.h"
 #include "shell/frame_input.h"
+#include "shell/pad_input.h"
 #include "shell/settings.h"
 
 namespace {
@@ -124,6 +125,23 @@ bool RestoreItemKind(std::string_view bytes) {
   return true;
 }
 
+// A direction held on the pad since the menu goes on counting its frames in the game: the name
+// entry's letter picker repeats by them. Nothing while none is held.
+std::string HeldDirectionBytes() {
+  const HeldPadDirections held = HeldDirections();
+  if (held == HeldPadDirections{}) return std::string();
+  return Int32Bytes({held.vertical, held.verticalFrames, held.horizontal, held.horizontalFrames});
+}
+
+bool RestoreHeldDirections(std::string_view bytes) {
+  int32_t v[4] = {};
+  if (!bytes.empty() && !ReadInt32s(bytes, 4, v)) return false;
+  const auto direction = [](int32_t d) { return d >= -1 && d <= 1; };
+  if (!direction(v[0]) || !direction(v[2]) || v[1] < 0 || v[3] < 0) return false;
+  SetHeldDirections(HeldPadDirections{v[0], v[1], v[2], v[3]});
+  return true;
+}
+
 // What a game starts from besides the files: the generator, the input devices and the
 // records that carry over from the menu or from the game before.
 struct StartPart {
@@ -150,6 +168,7 @@ const StartPart kStartParts[] = {
     // Games recorded before the pad had none plugged in.
     {"pad", GamepadStateBytes, RestoreGamepadState, true},
     {"item kind", ItemKindBytes, RestoreItemKind, true},
+    {"pad directions", HeldDirectionBytes, RestoreHeldDirections, true},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Several games in one run: each recording starts from what the games and screens before it
-// left behind, and every one replays to its recorded end.
+// Several games in one run, and a game begun with the pad: each recording starts from what the
+// games and screens before it left behind, and every one replays to its recorded end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +47,12 @@ std::vector<RunCase> Runs() {
            "@600 key 1 down\n@602 key 1 up\n"
            "@850 press left\n@851 release left\n@1000 key 1 down\n@1002 key 1 up\n@1250 quit\n",
        3},
+      // "spielen" clicked with A while right is held since the menu, and still held in the name
+      // entry, where the letter picker repeats by how long it has been held.
+      {"the pad's right held from the menu into the name entry",
+       "@3 pad connect\n@4 pad down dpright\n@10 pad down a\n@12 pad up a\n@250 pad down start\n@252 pad up start\n"
+       "@300 quit\n",
+       1},
   };
 }
 
