@@ -120,3 +120,16 @@ bool PadHighlights(int slot) {
   const PadInputState& s = State();
   return s.padDrives && s.highlight == slot;
 }
+
+HeldPadDirections HeldDirections() {
+  const PadInputState& s = State();
+  return HeldPadDirections{s.verticalDirection, s.verticalFrames, s.horizontalDirection, s.horizontalFrames};
+}
+
+void SetHeldDirections(const HeldPadDirections& held) {
+  PadInputState& s = State();
+  s.verticalDirection = held.vertical;
+  s.verticalFrames = held.verticalFrames;
+  s.horizontalDirection = held.horizontal;
+  s.horizontalFrames = held.horizontalFrames;
+}

@@ -28,3 +28,13 @@ bool PadBackReleased();
 // The next highlight slot of this frame's screen, and whether the pad's highlight is on it.
 int TakeHighlightSlot();
 bool PadHighlights(int slot);
+
+// How long each direction has been held (-1, 0 or 1 and its frames): unlike the highlight, it
+// carries over from one screen to the next, from the menu into a recorded game too.
+struct HeldPadDirections {
+  int vertical = 0, verticalFrames = 0;
+  int horizontal = 0, horizontalFrames = 0;
+  bool operator==(const HeldPadDirections&) const = default;
+};
+HeldPadDirections HeldDirections();
+void SetHeldDirections(const HeldPadDirections& held);

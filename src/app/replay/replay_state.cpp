@@ -8,6 +8,7 @@
 #include "engine/input/gamepad.h"
 #include "engine/input/keyboard.h"
 #include "engine/input/mouse.h"
+#include "game/game_state.h"
 #include "game/saved_game_files.h"
 #include "game/saved_game_format.h"
 #include "game/saved_game_state.h"
@@ -15,6 +16,7 @@
 #include "meta/highscore_table.h"
 #include "shell/backdrop.h"
 #include "shell/frame_input.h"
+#include "shell/pad_input.h"
 #include "shell/settings.h"
 
 namespace {
@@ -109,13 +111,45 @@ bool RestoreRound(std::string_view bytes) {
   return true;
 }
 
+// A new game keeps the item kind the game before it left (its first frame makes a new item), and
+// the play state's checksum reads it on the loading screen. A process's first game has none.
+std::string ItemKindBytes() {
+  const int32_t kind = Game().ItemKind;
+  return kind == 0 ? std::string() : Int32Bytes({kind});
+}
+
+bool RestoreItemKind(std::string_view bytes) {
+  int32_t kind = 0;
+  if (!bytes.empty() && !ReadInt32s(bytes, 1, &kind)) return false;
+  MutableGame().ItemKind = kind;
+  return true;
+}
+
+// A direction held on the pad since the menu goes on counting its frames in the game: the name
+// entry's letter picker repeats by them. Nothing while none is held.
+std::string HeldDirectionBytes() {
+  const HeldPadDirections held = HeldDirections();
+  if (held == HeldPadDirections{}) return std::string();
+  return Int32Bytes({held.vertical, held.verticalFrames, held.horizontal, held.horizontalFrames});
+}
+
+bool RestoreHeldDirections(std::string_view bytes) {
+  int32_t v[4] = {};
+  if (!bytes.empty() && !ReadInt32s(bytes, 4, v)) return false;
+  const auto direction = [](int32_t d) { return d >= -1 && d <= 1; };
+  if (!direction(v[0]) || !direction(v[2]) || v[1] < 0 || v[3] < 0) return false;
+  SetHeldDirections(HeldPadDirections{v[0], v[1], v[2], v[3]});
+  return true;
+}
+
 // What a game starts from besides the files: the generator, the input devices and the
-// records that carry over from the menu.
+// records that carry over from the menu or from the game before.
 struct StartPart {
   const char* name;
   std::string (*capture)();
   bool (*restore)(std::string_view);
-  // Recordings made before this part existed lack it; they start from restore("").
+  // Recordings made before this part existed lack it; they start from restore(""). So an
+  // optional part that captures nothing writes no row: the start it gives is the same.
   bool optional = false;
 };
 const StartPart kStartParts[] = {
@@ -133,6 +167,8 @@ const StartPart kStartParts[] = {
      }},
     // Games recorded before the pad had none plugged in.
     {"pad", GamepadStateBytes, RestoreGamepadState, true},
+    {"item kind", ItemKindBytes, RestoreItemKind, true},
+    {"pad directions", HeldDirectionBytes, RestoreHeldDirections, true},
 };
 
 }  // namespace
@@ -148,7 +184,11 @@ replay::Header CaptureStart() {
       header.start.push_back({std::string(kPlayerFileEntryPrefix) + name, std::move(bytes)});
     }
   }
-  for (const StartPart& part : kStartParts) header.start.push_back({part.name, part.capture()});
+  for (const StartPart& part : kStartParts) {
+    std::string bytes = part.capture();
+    if (part.optional && bytes.empty()) continue;
+    header.start.push_back({part.name, std::move(bytes)});
+  }
   return header;
 }
 
