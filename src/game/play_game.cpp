@@ -28,12 +28,12 @@ namespace {
 // saves the game quietly (a phone may close a tab left in the background), and a pause that
 // ends with Space drops the save it made: the game goes on, and a game lost later must not
 // come back from it.
-bool RunPause(bool saved) {
+bool WaitInPause(bool saved) {
   const FrameInputState& input = FrameInput();
   int pointerX = input.PointerX;
   int pointerY = input.PointerY;
   const bool keepsPlay = platform::KeepsPlayOnFocusLoss();
-  SetCurrentScreen("pause");
+  SetCurrentScreen(Screen::Pause);
   PresentPauseBanner();
   bool bannerShown = IsScreenActive() != 0;
   bool away = !bannerShown;   // one quiet save is tried per focus loss
@@ -44,8 +44,7 @@ bool RunPause(bool saved) {
     if (keepsPlay) {
       const bool focus = replay::HasFocus();
       if (!focus && !away && !saved) {
-        saved = SaveGame(SaveMode::Quiet) == SaveResult::Written;
-        SetCurrentScreen("pause");   // the save names its own screen
+        saved = CallScreen(Screen::Pause, [] { return SaveGame(SaveMode::Quiet); }) == SaveResult::Written;
       }
       away = !focus;
     }
@@ -65,10 +64,18 @@ bool RunPause(bool saved) {
     }
     WaitForEventOrFrame();
   }
-  if (keepsPlay && saved && !quit) DeleteSave();
+  if (keepsPlay && saved && !quit) {
+    DeleteSave();
+    SetLiveGameOnlyInMemory(true);
+  }
   SetMousePosition(pointerX, pointerY);
-  SetCurrentScreen("play");
   return quit;
+}
+
+// The pause, called from play, which goes on after it: to the next frame, or to the quiet save
+// that a quit request asks for.
+bool RunPause(bool saved) {
+  return CallScreen(Screen::Play, [saved] { return WaitInPause(saved); });
 }
 
 // The display lost the focus or the program was asked to end: the game is saved quietly and
@@ -173,14 +180,13 @@ void PlayFrame(PlayLoop& loop) {
 GameEnd PlayGame() {
   PlayLoop loop;
   PreparePlay(loop);
-  SetCurrentScreen("play");
+  SetCurrentScreen(Screen::Play);
+  SetLiveGameOnlyInMemory(true);
   do {
     PlayFrame(loop);
   } while (!loop.ended);
 
-  if (loop.end == GameEnd::Saved) {
-    SetCurrentScreen("saving");
-    SaveGame(SaveMode::WithScreen);
-  }
+  if (loop.end == GameEnd::Saved) SaveGame(SaveMode::WithScreen);
+  SetLiveGameOnlyInMemory(false);
   return loop.end;
 }

@@ -22,7 +22,7 @@ class PlayFrameTest : public gametest::GameFixture {
     ASSERT_NE(InitKeyboard(), 0);
     ASSERT_NE(InitMouse(), 0);
     SetMousePosition(512, 700);
-    SetCurrentScreen("play");
+    SetCurrentScreen(Screen::Play);
     MutableGame().NextBossScore = 100;
     MutableGame().ItemX = 100;
     MutableGame().ItemY = 100;   // away from the ship
@@ -141,7 +141,7 @@ TEST_F(PlayFrameTest, VisitorWaitsUntilItsTimeIsStrictlyEarlier) {
 TEST_F(PlayFrameTest, PauseFromPReleasedToSpaceReleasedPresentsOneFrame) {
   int pauseCalls = 0;
   headless::SetPumpHook([&](uint64_t) {
-    if (std::string(CurrentScreen()) != "pause") return;
+    if (CurrentScreen() != Screen::Pause) return;
     ++pauseCalls;
     // Several reads happen per pass of the pause loop; the changes are spread over passes.
     if (pauseCalls == 1) headless::InjectKey(kKeySpace, true);
@@ -158,7 +158,7 @@ TEST_F(PlayFrameTest, PauseFromPReleasedToSpaceReleasedPresentsOneFrame) {
   EXPECT_GE(pauseCalls, 7);
   EXPECT_EQ(headless::FramesPresented(), before + 1);
   EXPECT_EQ(MouseX(), 512);   // the pointer comes back to where the pause began
-  EXPECT_STREQ(CurrentScreen(), "play");
+  EXPECT_EQ(CurrentScreen(), Screen::Play);
   EXPECT_FALSE(loop_.ended);
 }
 
@@ -175,12 +175,12 @@ TEST_F(PlayFrameTest, FocusLossSavesThenEndsOrWaitsInThePause) {
     headless::SetKeepsPlayOnFocusLoss(keepsPlay);
     loop_ = PlayLoop{};
     loop_.nextRandomEvent = 0xFFFFFFFFu;
-    SetCurrentScreen("play");
+    SetCurrentScreen(Screen::Play);
 
     int passes = 0;
     bool savedInPause = false;
     headless::SetPumpHook([&](uint64_t) {
-      if (std::string(CurrentScreen()) != "pause") return;
+      if (CurrentScreen() != Screen::Pause) return;
       ++passes;
       if (passes == 1) savedInPause = std::filesystem::exists("Varnex Data/Save.dat");
       if (passes == 3) headless::InjectFocus(true);
@@ -205,7 +205,7 @@ TEST_F(PlayFrameTest, FocusLossSavesThenEndsOrWaitsInThePause) {
     EXPECT_GE(passes, 9);
     EXPECT_FALSE(std::filesystem::exists("Varnex Data/Save.dat"));
     EXPECT_EQ(headless::FramesPresented(), before + 1);   // only the banner, once back
-    EXPECT_STREQ(CurrentScreen(), "play");
+    EXPECT_EQ(CurrentScreen(), Screen::Play);
     EXPECT_EQ(headless::ShownScreen(), "play");
   }
   headless::SetKeepsPlayOnFocusLoss(false);
@@ -222,7 +222,7 @@ TEST_F(PlayFrameTest, APauseThatLosesTheFocusSavesWhereTheProgramCannotEnd) {
   int passes = 0;
   bool savedWhileAway = false;
   headless::SetPumpHook([&](uint64_t) {
-    if (std::string(CurrentScreen()) != "pause") return;
+    if (CurrentScreen() != Screen::Pause) return;
     ++passes;
     if (passes == 2) headless::InjectFocus(false);
     if (passes == 5) savedWhileAway = std::filesystem::exists("Varnex Data/Save.dat");
@@ -240,7 +240,7 @@ TEST_F(PlayFrameTest, APauseThatLosesTheFocusSavesWhereTheProgramCannotEnd) {
   EXPECT_TRUE(savedWhileAway);
   EXPECT_FALSE(loop_.ended);
   EXPECT_FALSE(std::filesystem::exists("Varnex Data/Save.dat"));
-  EXPECT_STREQ(CurrentScreen(), "play");
+  EXPECT_EQ(CurrentScreen(), Screen::Play);
 }
 
 }  // namespace
