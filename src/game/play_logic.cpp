@@ -73,15 +73,13 @@ void SpawnVisitorWhenDue(PlayLoop& loop) {
   }
 }
 
-// The loop looks at `ended` only after the frame is presented, so this frame still shows the
-// explosion's start.
-void EndIfShipDestroyed(PlayLoop& loop) {
-  if (Game().HitPoints >= 1) return;
+// Play ends only after the frame is presented, so this frame still shows the explosion's start.
+bool ExplodeShipIfDestroyed() {
+  if (Game().HitPoints >= 1) return false;
   const int32_t shipX = FrameInput().PointerX;
   AddExplosion(shipX, kPlayShipY, 0);
   PlayExplosionSound(shipX);
-  loop.end = GameEnd::Lost;
-  loop.ended = true;
+  return true;
 }
 
 void SlideScorePanel(PlayLoop& loop) {

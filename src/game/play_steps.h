@@ -1,7 +1,8 @@
 #pragma once
 // The steps of one frame of play, for play_game.cpp's PlayFrame, which calls them in their
 // fixed order. Input, game logic and drawing live in files of their own; the shots, enemies,
-// explosions and the item draw themselves as they move, so the logic steps draw too.
+// explosions and the item draw themselves as they move, so the logic steps draw too. A step
+// that sees something that ends play answers it; PlayFrame decides how play ends.
 #include <cstdint>
 
 #include "game/play_loop.h"
@@ -14,8 +15,9 @@ constexpr int kPanelHiddenPosition = 96;
 // Input (play_input.cpp).
 // -50..50 from the pointer's x, halves to the even neighbour.
 int32_t SoundPanFor(int32_t pointerX);
-// Polls the frame's input; Escape released ends the game as saved; sets the sound pan.
-void ReadPlayInput(PlayLoop& loop);
+// Polls the frame's input, steers with the pad and sets the sound pan. Answers whether the
+// player asks to leave (Escape or the pad's Back let go).
+bool ReadPlayInput(PlayLoop& loop);
 // Keeps the pointer between 12 and 1012, moving the mouse with it.
 void ClampPointer();
 // L released: the other gauge size, remembered in the settings.
@@ -32,8 +34,8 @@ uint32_t NextRandomEventTime();
 void UpdateShotsAndEnemies();
 // The visitor comes once its time has passed.
 void SpawnVisitorWhenDue(PlayLoop& loop);
-// A ship without hit points explodes and ends the game as lost.
-void EndIfShipDestroyed(PlayLoop& loop);
+// A ship without hit points explodes; answers whether it did.
+bool ExplodeShipIfDestroyed();
 // One pixel per frame towards the panel's target; the settings remember the direction.
 void SlideScorePanel(PlayLoop& loop);
 

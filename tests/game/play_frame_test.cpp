@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "shell/backdrop.h"
 #include "shell/screen.h"
@@ -10,6 +11,7 @@
 #include "engine/input/mouse.h"
 #include "platform/headless.h"
 #include "game/play_game.h"
+#include "game/saved_game_screens.h"
 #include "game_fixture.h"
 #include "support/temp_folder.h"
 
@@ -241,6 +243,82 @@ TEST_F(PlayFrameTest, APauseThatLosesTheFocusSavesWhereTheProgramCannotEnd) {
   EXPECT_FALSE(loop_.ended);
   EXPECT_FALSE(std::filesystem::exists("Varnex Data/Save.dat"));
   EXPECT_EQ(CurrentScreen(), Screen::Play);
+}
+
+// Escape, the lost ship and a focus loss can meet in one frame, and play ends once: as the quiet
+// save of the focus loss when it let play end, else as the lost ship, else as Escape. A quiet
+// save that fails ends nothing (the game waits in its pause), so Escape or the ship decide.
+TEST_F(PlayFrameTest, PlayEndsOnceWhenEscapeTheLostShipAndAFocusLossMeet) {
+  enum class Focus { Kept, LostAndSaved, LostSaveFails };
+  struct Case {
+    bool escape;
+    bool shipDestroyed;
+    Focus focus;
+    std::optional<GameEnd> end;
+  };
+  const Case cases[] = {
+      {false, false, Focus::Kept, std::nullopt},
+      {true, false, Focus::Kept, GameEnd::Saved},
+      {false, true, Focus::Kept, GameEnd::Lost},
+      {true, true, Focus::Kept, GameEnd::Lost},
+      {false, false, Focus::LostAndSaved, GameEnd::FocusLost},
+      {true, false, Focus::LostAndSaved, GameEnd::FocusLost},
+      {false, true, Focus::LostAndSaved, GameEnd::FocusLost},
+      {true, true, Focus::LostAndSaved, GameEnd::FocusLost},
+      {false, false, Focus::LostSaveFails, std::nullopt},
+      {true, false, Focus::LostSaveFails, GameEnd::Saved},
+      {false, true, Focus::LostSaveFails, GameEnd::Lost},
+      {true, true, Focus::LostSaveFails, GameEnd::Lost},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "escape " << c.escape << ", ship destroyed " << c.shipDestroyed
+                                    << ", focus " << static_cast<int>(c.focus));
+    test_support::TempFolder folder;
+    test_support::WorkingFolder working(folder.path());
+    // Without the data folder the quiet save cannot be written.
+    if (c.focus != Focus::LostSaveFails) std::filesystem::create_directory("Varnex Data");
+    test_support::WriteBytes("VarnexIcon.png", "\x89PNG icon");
+    EmptyGameplayLists();
+    MutableGame().HitPoints = 100;
+    loop_ = PlayLoop{};
+    loop_.nextRandomEvent = 0xFFFFFFFFu;
+    SetCurrentScreen(Screen::Play);
+    // A frame before: Escape goes down in it, and its pumps are counted. A window without the
+    // focus reads no keys, so the focus goes at the frame's last pump, its present's, after
+    // the input was read.
+    int pumps = 0;
+    headless::SetPumpHook([&](uint64_t) { ++pumps; });
+    if (c.escape) headless::InjectKey(kKeyEscape, true);
+    PlayFrame(loop_);
+    ASSERT_FALSE(loop_.ended);
+    const int presentPump = pumps;
+    if (c.escape) headless::InjectKey(kKeyEscape, false);
+
+    if (c.shipDestroyed) MutableGame().HitPoints = 0;
+    pumps = 0;
+    int pausePasses = 0;
+    headless::SetPumpHook([&](uint64_t) {
+      if (++pumps == presentPump && c.focus != Focus::Kept) headless::InjectFocus(false);
+      if (CurrentScreen() != Screen::Pause) return;
+      ++pausePasses;
+      if (pausePasses == 1) headless::InjectFocus(true);
+      if (pausePasses == 3) headless::InjectKey(kKeySpace, true);
+      if (pausePasses == 6) headless::InjectKey(kKeySpace, false);
+    });
+    PlayFrame(loop_);
+    headless::SetPumpHook(nullptr);
+    headless::InjectFocus(true);
+
+    EXPECT_EQ(loop_.ended, c.end.has_value());
+    if (c.end) {
+      EXPECT_EQ(loop_.end, *c.end);
+    }
+    // The explosion begins however play ends, and only a failed save pauses.
+    EXPECT_EQ(ExplosionCount(), c.shipDestroyed ? 1 : 0);
+    EXPECT_EQ(pausePasses > 0, c.focus == Focus::LostSaveFails);
+    EXPECT_EQ(std::filesystem::exists("Varnex Data/Save.dat"), c.focus == Focus::LostAndSaved);
+    EXPECT_EQ(CurrentScreen(), c.focus == Focus::LostAndSaved ? Screen::Saving : Screen::Play);
+  }
 }
 
 }  // namespace
