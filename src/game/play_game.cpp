@@ -168,11 +168,14 @@ void PlayFrame(PlayLoop& loop) {
   ApplyScoreThresholds();
 
   Begin3D();
-  DrawShipAndBubbles();
+  DrawShipAndShieldGlow();
+  FadeShieldGlow();
+  CountDownAndDrawReflector();
   seen.shipDestroyed = ExplodeShipIfDestroyed();
   UpdateExplosions();
   UpdateItem();
   DrawDoubleScoreIcon();
+  CountDownDoubleScore();
   ToggleGaugesOnRelease();
   DrawGauges();
   TogglePanelOnRelease(loop);

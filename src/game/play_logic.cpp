@@ -82,6 +82,17 @@ bool ExplodeShipIfDestroyed() {
   return true;
 }
 
+// Also when the shield is gone and no glow was drawn.
+void FadeShieldGlow() {
+  GameState& game = MutableGame();
+  if (game.HitFlash > 0) game.HitFlash -= 5;
+}
+
+void CountDownDoubleScore() {
+  GameState& game = MutableGame();
+  if (game.DoubleScoreFrames > 0) game.DoubleScoreFrames -= 1;
+}
+
 void SlideScorePanel(PlayLoop& loop) {
   if (loop.panelPosition == loop.panelTarget) return;
   Settings settings = GameSettings();

@@ -36,14 +36,22 @@ void UpdateShotsAndEnemies();
 void SpawnVisitorWhenDue(PlayLoop& loop);
 // A ship without hit points explodes; answers whether it did.
 bool ExplodeShipIfDestroyed();
+// The shield glow of a hit fades by 5 a frame, after it was drawn.
+void FadeShieldGlow();
+// Double score lasts one frame less, after its icon was drawn.
+void CountDownDoubleScore();
 // One pixel per frame towards the panel's target; the settings remember the direction.
 void SlideScorePanel(PlayLoop& loop);
 
 // Drawing (play_draw.cpp); all but the backdrop inside the frame's Begin3D/End3D.
 void DrawPlayBackdrop();
-// The ship, then the hit flash and the reflector bubble, which fade as they are drawn.
-void DrawShipAndBubbles();
-// Shown, and counted down, while double score lasts.
+// The ship, then the shield glow of a hit at its alpha (FadeShieldGlow counts it down).
+void DrawShipAndShieldGlow();
+// Counts the reflector down and draws its bubble, in one step and in that order: the bubble
+// shows while frames were left and takes the count after this frame as its alpha (it fades
+// over its last 255 frames, the last one at alpha 0).
+void CountDownAndDrawReflector();
+// Shown while double score lasts (CountDownDoubleScore counts it down).
 void DrawDoubleScoreIcon();
 void DrawGauges();
 void DrawScorePanel(int32_t position);

@@ -321,4 +321,64 @@ TEST_F(PlayFrameTest, PlayEndsOnceWhenEscapeTheLostShipAndAFocusLossMeet) {
   }
 }
 
+// The effects' timers count down once a frame, after their pictures: a glow is drawn at the
+// alpha it had, a last frame of double score still shows its icon, and what the item gives
+// in this frame counts from this frame on (the reflector's count comes before the item, the
+// double score's after it).
+TEST_F(PlayFrameTest, EffectTimersCountDownAfterTheirPicturesOncePerFrame) {
+  constexpr uint32_t kGlow = 0x30D050, kReflector = 0xD05030, kIcon = 0x5030D0;
+  Catalogue assets = Assets();
+  assets.ShieldBubble = gametest::TransformedSprite(64, 64, kGlow);
+  assets.ReflectorBubble = gametest::TransformedSprite(64, 64, kReflector);
+  assets.DoubleScoreIcon = gametest::TransformedSprite(32, 32, kIcon);
+  UseCatalogue(assets);
+  // Red in the low byte, as the stand-ins are given, at (x, y) of the presented frame.
+  auto shown = [](int x, int y) {
+    int width = 0, height = 0;
+    const std::vector<uint32_t>& frame = headless::LastFrame(&width, &height);
+    const uint32_t p = frame[static_cast<size_t>(y * width + x)] & 0xFFFFFF;
+    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+  };
+  struct Case {
+    const char* what;
+    int32_t hitFlash, shield, reflector, doubleScore, itemKind;
+    int32_t hitFlashAfter, reflectorAfter, doubleScoreAfter;
+    uint32_t bubbleColour;   // at the bubble's corner beside the ship, 0: none of the two
+    bool icon;
+  };
+  const Case cases[] = {
+      {"glow of a hit", 255, 50, 0, 0, 1, 250, 0, 0, kGlow, false},
+      {"glow without a shield", 255, 0, 0, 0, 1, 250, 0, 0, 0, false},
+      {"reflector", 0, 50, 256, 0, 1, 0, 255, 0, kReflector, false},
+      {"last reflector frame", 0, 50, 1, 0, 1, 0, 0, 0, 0, false},
+      {"last double score frame", 0, 50, 0, 1, 1, 0, 0, 0, 0, true},
+      {"double score taken", 0, 50, 0, 0, 2, 0, 0, 499, 0, true},
+      {"reflector taken", 0, 50, 0, 0, 6, 0, 550, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameState& game = MutableGame();
+    game.HitFlash = c.hitFlash;
+    game.Shield = c.shield;
+    game.ReflectorFrames = c.reflector;
+    game.DoubleScoreFrames = c.doubleScore;
+    game.ItemKind = c.itemKind;
+    // Kind 1 falls far away; the others fall onto the ship in this frame.
+    game.ItemX = c.itemKind == 1 ? 100 : 512;
+    game.ItemY = c.itemKind == 1 ? 100 : 700;
+    PlayFrame(loop_);
+    EXPECT_EQ(Game().HitFlash, c.hitFlashAfter);
+    EXPECT_EQ(Game().ReflectorFrames, c.reflectorAfter);
+    EXPECT_EQ(Game().DoubleScoreFrames, c.doubleScoreAfter);
+    const uint32_t corner = shown(512 - 30, 672);   // beside the ship's body, under both bubbles
+    if (c.bubbleColour != 0) {
+      EXPECT_EQ(corner, c.bubbleColour);
+    } else {
+      EXPECT_NE(corner, kGlow);
+      EXPECT_NE(corner, kReflector);
+    }
+    EXPECT_EQ(shown(970, 130) == kIcon, c.icon);
+  }
+}
+
 }  // namespace
