@@ -69,7 +69,7 @@ bool PlayAndFollow() {
 
 void RunMainMenu() {
   MenuState menu;
-  SetCurrentScreen("menu");
+  SetCurrentScreen(Screen::Menu);
   // Never presented: the next PollFrameInput clears it. It only measures the captions so that
   // the first visible frame is already centred.
   Begin3D();
@@ -95,16 +95,15 @@ void RunMainMenu() {
       // The called screen runs its own loops; the menu then finishes this frame.
       switch (i) {
         case 0:
-          if (PlayAndFollow()) {
+          if (CallScreen(Screen::Menu, PlayAndFollow)) {
             End3D();
             return;
           }
           break;
-        case 1: OptionsScreen(); break;
-        case 2: HighscoreScreen(0); break;
+        case 1: CallScreen(Screen::Menu, OptionsScreen); break;
+        case 2: CallScreen(Screen::Menu, [] { HighscoreScreen(0); }); break;
         default: End3D(); return;
       }
-      SetCurrentScreen("menu");
     }
     DrawSprite3DOpaque(Assets().TitleLogo, 256, 50);
     DrawCaptions(menu);

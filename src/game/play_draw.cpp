@@ -25,28 +25,25 @@ void DrawPlayBackdrop() {
   EndDrawing();
 }
 
-void DrawShipAndBubbles() {
-  GameState& game = MutableGame();
-  const Catalogue& assets = Assets();
+void DrawShipAndShieldGlow() {
+  const GameState& game = Game();
   const int32_t shipX = FrameInput().PointerX;
   DrawShip(shipX, kPlayShipY, game.ShieldBubbleFlag);
-  if (game.HitFlash > 0) {
-    if (game.Shield > 0) DrawSprite3D(assets.ShieldBubble, shipX - 32, kBubbleY, game.HitFlash);
-    game.HitFlash -= 5;
-  }
-  if (game.ReflectorFrames > 0) {
-    game.ReflectorFrames -= 1;
-    int alpha = game.ReflectorFrames > 255 ? 255 : game.ReflectorFrames;
-    DrawSprite3D(assets.ReflectorBubble, shipX - 32, kBubbleY, alpha);
+  if (game.HitFlash > 0 && game.Shield > 0) {
+    DrawSprite3D(Assets().ShieldBubble, shipX - 32, kBubbleY, game.HitFlash);
   }
 }
 
-void DrawDoubleScoreIcon() {
+void CountDownAndDrawReflector() {
   GameState& game = MutableGame();
-  if (game.DoubleScoreFrames > 0) {
-    DrawSprite3DOpaque(Assets().DoubleScoreIcon, 960, 120);
-    game.DoubleScoreFrames -= 1;
-  }
+  if (game.ReflectorFrames <= 0) return;
+  game.ReflectorFrames -= 1;
+  const int alpha = game.ReflectorFrames > 255 ? 255 : game.ReflectorFrames;
+  DrawSprite3D(Assets().ReflectorBubble, FrameInput().PointerX - 32, kBubbleY, alpha);
+}
+
+void DrawDoubleScoreIcon() {
+  if (Game().DoubleScoreFrames > 0) DrawSprite3DOpaque(Assets().DoubleScoreIcon, 960, 120);
 }
 
 void DrawGauges() {

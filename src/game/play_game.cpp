@@ -28,12 +28,12 @@ namespace {
 // saves the game quietly (a phone may close a tab left in the background), and a pause that
 // ends with Space drops the save it made: the game goes on, and a game lost later must not
 // come back from it.
-bool RunPause(bool saved) {
+bool WaitInPause(bool saved) {
   const FrameInputState& input = FrameInput();
   int pointerX = input.PointerX;
   int pointerY = input.PointerY;
   const bool keepsPlay = platform::KeepsPlayOnFocusLoss();
-  SetCurrentScreen("pause");
+  SetCurrentScreen(Screen::Pause);
   PresentPauseBanner();
   bool bannerShown = IsScreenActive() != 0;
   bool away = !bannerShown;   // one quiet save is tried per focus loss
@@ -44,8 +44,7 @@ bool RunPause(bool saved) {
     if (keepsPlay) {
       const bool focus = replay::HasFocus();
       if (!focus && !away && !saved) {
-        saved = SaveGame(SaveMode::Quiet) == SaveResult::Written;
-        SetCurrentScreen("pause");   // the save names its own screen
+        saved = CallScreen(Screen::Pause, [] { return SaveGame(SaveMode::Quiet); }) == SaveResult::Written;
       }
       away = !focus;
     }
@@ -65,38 +64,39 @@ bool RunPause(bool saved) {
     }
     WaitForEventOrFrame();
   }
-  if (keepsPlay && saved && !quit) DeleteSave();
+  if (keepsPlay && saved && !quit) {
+    DeleteSave();
+    SetLiveGameOnlyInMemory(true);
+  }
   SetMousePosition(pointerX, pointerY);
-  SetCurrentScreen("play");
   return quit;
 }
 
-// The display lost the focus or the program was asked to end: the game is saved quietly and
-// play ends. A save that fails ends nothing: the game waits in its pause instead.
-void SaveQuietlyAndEnd(PlayLoop& loop, GameEnd end) {
+// The pause, called from play, which goes on after it: to the next frame, or to the quiet save
+// that a quit request asks for.
+bool RunPause(bool saved) {
+  return CallScreen(Screen::Play, [saved] { return WaitInPause(saved); });
+}
+
+// The game is saved quietly and play is to end as `end`. A save that fails ends nothing: the
+// game waits in its pause instead.
+std::optional<GameEnd> SaveQuietlyAndEnd(GameEnd end) {
   // Departure: when another copy's game holds the folder's one save, waiting cannot help: play
   // ends as asked, and the save said that this game was not saved.
-  if (SaveGame(SaveMode::Quiet) != SaveResult::Failed) {
-    loop.end = end;
-    loop.ended = true;
-    return;
-  }
+  if (SaveGame(SaveMode::Quiet) != SaveResult::Failed) return end;
   // Departure: a failed quiet save keeps the game (paused) instead of ending the program.
   ForgetQuitRequest();
   RunPause(false);
+  return std::nullopt;
 }
 
 // Departure: where the program cannot end on its own (the page), a focus loss saves quietly
 // and the game then waits in its pause; coming back, Space resumes it (and the save goes).
-void SaveQuietlyAndPause(PlayLoop& loop) {
+std::optional<GameEnd> SaveQuietlyAndPause() {
   const bool saved = SaveGame(SaveMode::Quiet) == SaveResult::Written;
-  if (!RunPause(saved)) return;
-  if (saved) {
-    loop.end = GameEnd::QuitRequested;
-    loop.ended = true;
-  } else {
-    SaveQuietlyAndEnd(loop, GameEnd::QuitRequested);
-  }
+  if (!RunPause(saved)) return std::nullopt;
+  if (saved) return GameEnd::QuitRequested;
+  return SaveQuietlyAndEnd(GameEnd::QuitRequested);
 }
 
 // P released pauses instead of presenting (the pause presents its banner). Answers true when a
@@ -115,7 +115,30 @@ bool PresentOrPause() {
   return false;
 }
 
+// The display lost the focus, or the program was asked to end (in the pause too: `quitInPause`):
+// progress is never lost, the game is saved quietly. Answers how play is to end then, or
+// nothing when it goes on.
+std::optional<GameEnd> SaveOnFocusLossOrQuit(bool quitInPause) {
+  if (IsScreenActive() == 0) {
+    return platform::KeepsPlayOnFocusLoss() ? SaveQuietlyAndPause() : SaveQuietlyAndEnd(GameEnd::FocusLost);
+  }
+  // Departure: a close request or a quit signal ends play as a focus loss does.
+  if (quitInPause || IsQuitRequested()) return SaveQuietlyAndEnd(GameEnd::QuitRequested);
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<GameEnd> PlayEndOf(const PlayEndSeen& seen) {
+  // The quiet save has run and the program is to end: nothing else the frame saw can change
+  // that (a destroyed ship is saved as it is, as the focus loss always did).
+  if (seen.savedQuietly) return seen.savedQuietly;
+  // Departure: Escape let go in the frame the ship is destroyed comes too late; its explosion
+  // has begun, and a saved wreck would be lost again in the next game's first frame.
+  if (seen.shipDestroyed) return GameEnd::Lost;
+  if (seen.leaveAsked) return GameEnd::Saved;
+  return std::nullopt;
+}
 
 void PreparePlay(PlayLoop& loop) {
   GameState& game = MutableGame();
@@ -132,9 +155,11 @@ void PreparePlay(PlayLoop& loop) {
 
 // The order of these steps is the game's: random draws, sounds and pictures follow it, and
 // replays with a fixed seed depend on it. The pointer is clamped only after the frame's shots
-// have left from where it really was.
+// have left from where it really was. What can end play is only noted on the way and decided
+// after the present, so the last frame shows what ended it.
 void PlayFrame(PlayLoop& loop) {
-  ReadPlayInput(loop);
+  PlayEndSeen seen;
+  seen.leaveAsked = ReadPlayInput(loop);
   AdvanceAnimationTick();
   DrawPlayBackdrop();
   UpdateShotsAndEnemies();
@@ -143,11 +168,14 @@ void PlayFrame(PlayLoop& loop) {
   ApplyScoreThresholds();
 
   Begin3D();
-  DrawShipAndBubbles();
-  EndIfShipDestroyed(loop);
+  DrawShipAndShieldGlow();
+  FadeShieldGlow();
+  CountDownAndDrawReflector();
+  seen.shipDestroyed = ExplodeShipIfDestroyed();
   UpdateExplosions();
   UpdateItem();
   DrawDoubleScoreIcon();
+  CountDownDoubleScore();
   ToggleGaugesOnRelease();
   DrawGauges();
   TogglePanelOnRelease(loop);
@@ -157,30 +185,23 @@ void PlayFrame(PlayLoop& loop) {
   End3D();
 
   const bool quitInPause = PresentOrPause();
-  if (IsScreenActive() == 0) {
-    // Progress is never lost: the game is saved quietly before the program ends.
-    if (platform::KeepsPlayOnFocusLoss()) {
-      SaveQuietlyAndPause(loop);
-    } else {
-      SaveQuietlyAndEnd(loop, GameEnd::FocusLost);
-    }
-  } else if (quitInPause || IsQuitRequested()) {
-    // Departure: a close request or a quit signal ends play as a focus loss does.
-    SaveQuietlyAndEnd(loop, GameEnd::QuitRequested);
+  seen.savedQuietly = SaveOnFocusLossOrQuit(quitInPause);
+  if (const std::optional<GameEnd> end = PlayEndOf(seen)) {
+    loop.end = *end;
+    loop.ended = true;
   }
 }
 
 GameEnd PlayGame() {
   PlayLoop loop;
   PreparePlay(loop);
-  SetCurrentScreen("play");
+  SetCurrentScreen(Screen::Play);
+  SetLiveGameOnlyInMemory(true);
   do {
     PlayFrame(loop);
   } while (!loop.ended);
 
-  if (loop.end == GameEnd::Saved) {
-    SetCurrentScreen("saving");
-    SaveGame(SaveMode::WithScreen);
-  }
+  if (loop.end == GameEnd::Saved) SaveGame(SaveMode::WithScreen);
+  SetLiveGameOnlyInMemory(false);
   return loop.end;
 }

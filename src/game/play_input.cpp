@@ -79,16 +79,14 @@ int32_t SoundPanFor(int32_t pointerX) {
   return static_cast<int32_t>(std::nearbyint(pointerX * 0.09765625 - 50));
 }
 
-void ReadPlayInput(PlayLoop& loop) {
+bool ReadPlayInput(PlayLoop& loop) {
   PollFrameInput();
   SteerWithPad(loop);
   // The pad's Back leaves as Escape does.
-  if (KeyReleased(kKeyEscape) || GamepadButtonReleased(kPadBack)) {
-    loop.end = GameEnd::Saved;
-    loop.ended = true;
-  }
+  const bool leaveAsked = KeyReleased(kKeyEscape) || GamepadButtonReleased(kPadBack);
   // Kept: the pan comes from the pointer before it is clamped, as do the frame's shots.
   MutableGame().SoundPan = SoundPanFor(FrameInput().PointerX);
+  return leaveAsked;
 }
 
 void ClampPointer() {

@@ -73,15 +73,24 @@ void SpawnVisitorWhenDue(PlayLoop& loop) {
   }
 }
 
-// The loop looks at `ended` only after the frame is presented, so this frame still shows the
-// explosion's start.
-void EndIfShipDestroyed(PlayLoop& loop) {
-  if (Game().HitPoints >= 1) return;
+// Play ends only after the frame is presented, so this frame still shows the explosion's start.
+bool ExplodeShipIfDestroyed() {
+  if (Game().HitPoints >= 1) return false;
   const int32_t shipX = FrameInput().PointerX;
   AddExplosion(shipX, kPlayShipY, 0);
   PlayExplosionSound(shipX);
-  loop.end = GameEnd::Lost;
-  loop.ended = true;
+  return true;
+}
+
+// Also when the shield is gone and no glow was drawn.
+void FadeShieldGlow() {
+  GameState& game = MutableGame();
+  if (game.HitFlash > 0) game.HitFlash -= 5;
+}
+
+void CountDownDoubleScore() {
+  GameState& game = MutableGame();
+  if (game.DoubleScoreFrames > 0) game.DoubleScoreFrames -= 1;
 }
 
 void SlideScorePanel(PlayLoop& loop) {

@@ -90,13 +90,13 @@ void ShowNotSaved() {
   }
 }
 
-// Whether the loading screen running now has applied a resumed save and deleted its file.
-struct LoadingState {
-  bool resumedSaveGone = false;
+// Whether a game runs whose only copy is in memory (LiveGameOnlyInMemory).
+struct SavedGameScreensState {
+  bool liveGameOnlyInMemory = false;
 };
 
-LoadingState& Loading() {
-  static LoadingState state;
+SavedGameScreensState& State() {
+  static SavedGameScreensState state;
   return state;
 }
 
@@ -112,8 +112,8 @@ SaveResult ResultOf(SaveWrite written) {
 }  // namespace
 
 void LoadOrStartGame(int stepMs) {
-  Loading() = LoadingState{};
-  SetCurrentScreen("loading");
+  State() = SavedGameScreensState{};
+  SetCurrentScreen(Screen::Loading);
   SaveOnDisk found = SaveOnDisk::None;
   bool resume = false;
   SavedGame save;
@@ -149,7 +149,9 @@ void LoadOrStartGame(int stepMs) {
         if (resume) {
           // Resumed once: the file goes as soon as it has been read.
           DeleteSave();
-          Loading().resumedSaveGone = true;
+          // Departure: from here the game exists only in memory, though the loading screen
+          // still shows.
+          SetLiveGameOnlyInMemory(true);
           MutableGame().ResumeDelay = kResumeDelayMs;
         }
         break;
@@ -159,7 +161,7 @@ void LoadOrStartGame(int stepMs) {
 
 SaveResult SaveGame(SaveMode mode) {
   const bool withScreen = mode == SaveMode::WithScreen;
-  SetCurrentScreen("saving");
+  SetCurrentScreen(Screen::Saving);
   if (withScreen) PauseMilliseconds(500);
   std::string plain;
   SaveWrite written = SaveWrite::Failed;
@@ -184,7 +186,9 @@ SaveResult SaveGame(SaveMode mode) {
         break;
     }
   });
-  if (written != SaveWrite::Written) {
+  if (written == SaveWrite::Written) {
+    SetLiveGameOnlyInMemory(false);
+  } else {
     // Departure: a save that could not be written is told, never passed over in silence.
     std::fprintf(stderr, "Varnex: das Spiel konnte nicht gespeichert werden\n");
     if (withScreen) ShowNotSaved();
@@ -194,14 +198,14 @@ SaveResult SaveGame(SaveMode mode) {
 
 SaveResult SaveGameWithoutDisplay() {
   const SaveWrite written = WriteSaveFiles(EncodeSavedGame(CaptureSavedGame()));
-  if (written != SaveWrite::Written) std::fprintf(stderr, "Varnex: das Spiel konnte nicht gespeichert werden\n");
+  if (written == SaveWrite::Written) {
+    SetLiveGameOnlyInMemory(false);
+  } else {
+    std::fprintf(stderr, "Varnex: das Spiel konnte nicht gespeichert werden\n");
+  }
   return ResultOf(written);
 }
 
-bool LiveGameOnlyInMemory() {
-  const std::string screen = CurrentScreen();
-  if (screen == "play" || screen == "pause" || screen == "saving") return true;
-  // Departure: the last loading step deletes the resumed save; from then on the game exists only
-  // in memory, though the loading screen still shows.
-  return screen == "loading" && Loading().resumedSaveGone;
-}
+bool LiveGameOnlyInMemory() { return State().liveGameOnlyInMemory; }
+
+void SetLiveGameOnlyInMemory(bool live) { State().liveGameOnlyInMemory = live; }

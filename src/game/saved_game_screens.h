@@ -30,6 +30,11 @@ SaveResult SaveGame(SaveMode mode);
 // Writes the running game as the quiet save does, with no screen at all; for an end where the
 // display is gone.
 SaveResult SaveGameWithoutDisplay();
-// Whether a game is running whose only copy is in memory: in play, its pause, the saving
-// screen, and the loading screen once it has deleted the save it resumed.
+// Whether a game is running whose only copy is in memory: from the moment the loading screen
+// deletes the save it resumed, or play starts, until the game is written (SaveGame,
+// SaveGameWithoutDisplay) or play ends; again when a pause drops the save it made. A lost
+// display saves such a game before the program ends.
 bool LiveGameOnlyInMemory();
+// Play notes when its game becomes live (it starts, a pause drops its save) and when it ends;
+// the loading and saving screens note their own moments.
+void SetLiveGameOnlyInMemory(bool live);

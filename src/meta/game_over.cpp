@@ -39,7 +39,7 @@ int InsertLastRound(const std::string& name) {
 // Runs the name entry until a non-empty name is confirmed with Return, or a quit request takes
 // the name typed so far.
 std::string AskForName() {
-  SetCurrentScreen("nameentry");
+  SetCurrentScreen(Screen::NameEntry);
   Begin3D();
   const int width = DrawGlyphText(512, 325, kNameCaption, 255, 0);
   End3D();

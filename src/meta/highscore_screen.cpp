@@ -155,7 +155,7 @@ std::string NameEntryField(int x, int y, int maxLength) {
 }
 
 void HighscoreScreen(int afterRound) {
-  SetCurrentScreen("highscore");
+  SetCurrentScreen(Screen::Highscore);
   if (afterRound == 0) LoadHighscoreTable(kHighscorePath);
 
   // Measuring pass, never presented: the first visible frame is already centred.

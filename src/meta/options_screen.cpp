@@ -103,7 +103,7 @@ bool OptionsFrame(OptionsState& options) {
 }  // namespace
 
 void OptionsScreen() {
-  SetCurrentScreen("options");
+  SetCurrentScreen(Screen::Options);
   OptionsState options;
   // Measuring batch, never presented: the first visible frame is already centred.
   Begin3D();

@@ -1,7 +1,6 @@
 #include "shell/pad_input.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/input/gamepad.h"
 #include "shell/screen.h"
@@ -21,7 +20,7 @@ struct PadInputState {
   bool padDrives = false;
   int verticalDirection = 0, verticalFrames = 0;
   int horizontalDirection = 0, horizontalFrames = 0;
-  const char* screen = "";
+  Screen screen = Screen::None;
   int highlight = -1;   // -1: none yet on this screen
   int slotsLastFrame = 0;
   int slotsThisFrame = 0;
@@ -79,8 +78,9 @@ void UpdatePadInput(bool mouseUsed) {
   Follow(Direction(kPadUp, kPadDown, kPadLeftY), &s.verticalDirection, &s.verticalFrames);
   Follow(Direction(kPadLeft, kPadRight, kPadLeftX), &s.horizontalDirection, &s.horizontalFrames);
 
-  // Screens are named by constant strings; a new name is a new screen.
-  if (std::strcmp(s.screen, CurrentScreen()) != 0) {
+  // Another screen since the last poll starts its highlight afresh, as does a caller shown again
+  // after a screen it called.
+  if (s.screen != CurrentScreen()) {
     s.screen = CurrentScreen();
     s.highlight = -1;
     s.slotsThisFrame = 0;

@@ -4,7 +4,7 @@
 
 namespace {
 struct ScreenState {
-  const char* name = "";
+  Screen screen = Screen::None;
 };
 ScreenState& State() {
   static ScreenState state;
@@ -12,9 +12,24 @@ ScreenState& State() {
 }
 }  // namespace
 
-void SetCurrentScreen(const char* name) {
-  State().name = name ? name : "";
-  platform::ShowingScreen(State().name);
+const char* ScreenName(Screen screen) {
+  switch (screen) {
+    case Screen::None: return "";
+    case Screen::Menu: return "menu";
+    case Screen::Options: return "options";
+    case Screen::Highscore: return "highscore";
+    case Screen::Loading: return "loading";
+    case Screen::Play: return "play";
+    case Screen::Pause: return "pause";
+    case Screen::NameEntry: return "nameentry";
+    case Screen::Saving: return "saving";
+  }
+  return "";
 }
 
-const char* CurrentScreen() { return State().name; }
+void SetCurrentScreen(Screen screen) {
+  State().screen = screen;
+  platform::ShowingScreen(ScreenName(screen));
+}
+
+Screen CurrentScreen() { return State().screen; }

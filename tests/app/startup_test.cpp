@@ -42,7 +42,7 @@ SplashRun RunProgram(uint32_t slowLoading) {
   SplashRun run;
   headless::Reset();
   SeedRandomGenerator(1);
-  SetCurrentScreen("");
+  SetCurrentScreen(Screen::None);
   bool loadingDone = false;
   headless::SetPresentHook([&](uint64_t frame) {
     run.presentedAt[frame] = SystemTickCount();
@@ -53,11 +53,11 @@ SplashRun RunProgram(uint32_t slowLoading) {
   });
   headless::SetPumpHook([&](uint64_t frame) {
     // The poll right after loading (the splash is the only presented frame so far).
-    if (frame == 1 && !loadingDone && std::string(CurrentScreen()).empty() && !Assets().UniversePictures.empty()) {
+    if (frame == 1 && !loadingDone && CurrentScreen() == Screen::None && !Assets().UniversePictures.empty()) {
       loadingDone = true;
       headless::SetTickCount(SystemTickCount() + slowLoading);
     }
-    if (std::string(CurrentScreen()) == "menu" && run.firstMenuPoll == 0) run.firstMenuPoll = SystemTickCount();
+    if (CurrentScreen() == Screen::Menu && run.firstMenuPoll == 0) run.firstMenuPoll = SystemTickCount();
     if (frame == 2) headless::InjectKey(kKeyEscape, true);
     if (frame == 3) headless::InjectKey(kKeyEscape, false);
   });

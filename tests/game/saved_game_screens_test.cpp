@@ -260,4 +260,35 @@ TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousSaveValid) {
   EXPECT_EQ(Game().Score, 777);
 }
 
+// A game lives only in memory once the loading screen has deleted the save it resumed, and no
+// longer once it is written; a write that fails leaves it so. A new game's loading screen, or one
+// that deletes a damaged save, has none.
+TEST_F(SavedGameTest, LoadingAndSavingNoteWhenTheGameLivesOnlyInMemory) {
+  SetLiveGameOnlyInMemory(true);   // as an earlier game left it, had it not ended
+  LoadOrStartGame(0);
+  EXPECT_FALSE(LiveGameOnlyInMemory()) << "a new game";
+
+  WriteBytes(kSave, "damaged");
+  WriteBytes(kIconCopy, kIconPicture + LittleEndian(0));
+  LoadOrStartGame(0);
+  EXPECT_FALSE(LiveGameOnlyInMemory()) << "a damaged save deleted";
+
+  ApplySavedGame(SampleSave());
+  ASSERT_EQ(SaveGame(SaveMode::Quiet), SaveResult::Written);
+  EXPECT_FALSE(LiveGameOnlyInMemory()) << "written";
+  DestroyGameplayLists();
+  CreateGameplayLists();
+  LoadOrStartGame(0);
+  ASSERT_FALSE(std::filesystem::exists(kSave));
+  EXPECT_TRUE(LiveGameOnlyInMemory()) << "resumed, its save deleted";
+
+  const std::string blocked = test_support::OwnReplacement(kSave);
+  std::filesystem::create_directory(blocked);
+  EXPECT_EQ(SaveGame(SaveMode::Quiet), SaveResult::Failed);
+  EXPECT_TRUE(LiveGameOnlyInMemory()) << "a failed write";
+  std::filesystem::remove(blocked);
+  EXPECT_EQ(SaveGameWithoutDisplay(), SaveResult::Written);
+  EXPECT_FALSE(LiveGameOnlyInMemory()) << "written with no display";
+}
+
 }  // namespace

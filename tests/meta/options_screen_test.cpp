@@ -50,7 +50,7 @@ TEST_F(OptionsScreenTest, MusicSliderChangesTheRunningMusicAndNotTheFile) {
   const uint64_t start = headless::FramesPresented();
   std::string screenWhileOpen;
   headless::SetPumpHook([&](uint64_t frame) {
-    screenWhileOpen = CurrentScreen();
+    screenWhileOpen = ScreenName(CurrentScreen());
     if (frame == start) headless::InjectMouseButton(0, true);
     if (frame == start + 10) headless::InjectMouseButton(0, false);
     if (frame == start + 12) headless::InjectKey(kKeyEscape, true);

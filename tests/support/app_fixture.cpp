@@ -34,7 +34,7 @@ void WorkingFolder::WriteSettings(const std::string& text) const {
 void StartedGame::SetUp() {
   headless::Reset();
   SeedRandomGenerator(1);
-  SetCurrentScreen("");
+  SetCurrentScreen(Screen::None);
   PrepareFolder(folder_);
   PrepareGame();
 }

@@ -21,26 +21,6 @@ void AppendField(std::string& out, const char* name, long long value, bool comma
   if (comma) out += ',';
 }
 
-// Screen names are fixed identifiers; anything else is escaped to stay valid JSON.
-std::string Quoted(const char* text) {
-  std::string out = "\"";
-  for (const char* p = text; p && *p; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-      out += buffer;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-// The lists are read through their links so that a snapshot never moves a list's position.
 std::string EnemiesJson(const LinkedList<EnemyRecord>* list) {
   std::string out = "[";
   bool first = true;
@@ -89,7 +69,8 @@ std::string GameStateJson(uint64_t frame) {
   const FrameInputState& input = FrameInput();
   std::string out = "{";
   AppendField(out, "frame", static_cast<long long>(frame));
-  out += "\"screen\":" + Quoted(CurrentScreen()) + ",";
+  // Screen names are plain lower-case words: nothing to escape.
+  out += "\"screen\":\"" + std::string(ScreenName(CurrentScreen())) + "\",";
   AppendField(out, "score", game.Score);
   AppendField(out, "level", game.Level);
   AppendField(out, "hitPoints", game.HitPoints);

@@ -1,7 +1,6 @@
 #include "app/sim/autopilot.h"
 
 #include <cstdlib>
-#include <string>
 
 #include "shell/screen.h"
 #include "engine/input/mouse.h"
@@ -26,7 +25,7 @@ constexpr int kNameKeys[] = {48, 24, 20, 28};
 struct Pilot {
   bool acted = false;
   uint64_t lastFrame = 0;
-  std::string screen;
+  Screen screen = Screen::None;
   uint64_t screenFrames = 0;    // frames since the screen was entered
   bool leftDown = false;
   bool rightDown = false;
@@ -178,7 +177,7 @@ void AutopilotStep(uint64_t frame) {
     headless::InjectKey(pilot.keyDown, false);
     pilot.keyDown = 0;
   }
-  std::string screen = CurrentScreen();
+  const Screen screen = CurrentScreen();
   if (screen != pilot.screen) {
     pilot.screen = screen;
     pilot.screenFrames = 0;
@@ -189,15 +188,26 @@ void AutopilotStep(uint64_t frame) {
     ++pilot.screenFrames;
   }
 
-  if (screen == "menu") {
-    ClickAt(512, 285);   // inside the "spielen" button at (384, 250)
-  } else if (screen == "play") {
-    Play();
-  } else if (screen == "pause") {
-    if (pilot.screenFrames == 1) TapKey(57);
-  } else if (screen == "nameentry") {
-    NameEntry();
-  } else if (screen == "highscore" || screen == "options") {
-    if (pilot.screenFrames > 30 && pilot.screenFrames % 4 == 0) TapKey(1);   // Escape
+  switch (screen) {
+    case Screen::Menu:
+      ClickAt(512, 285);   // inside the "spielen" button at (384, 250)
+      break;
+    case Screen::Play:
+      Play();
+      break;
+    case Screen::Pause:
+      if (pilot.screenFrames == 1) TapKey(57);
+      break;
+    case Screen::NameEntry:
+      NameEntry();
+      break;
+    case Screen::Highscore:
+    case Screen::Options:
+      if (pilot.screenFrames > 30 && pilot.screenFrames % 4 == 0) TapKey(1);   // Escape
+      break;
+    case Screen::None:
+    case Screen::Loading:
+    case Screen::Saving:
+      break;   // nothing to do but wait
   }
 }

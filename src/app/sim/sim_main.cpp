@@ -284,7 +284,7 @@ void CheckTimeBound() {
                "varnex-sim: run cut short by --max-ms %llu: still running after %u ms of game "
                "time, at frame %llu in screen '%s'\n",
                static_cast<unsigned long long>(run.options.maxMs), elapsed,
-               static_cast<unsigned long long>(headless::FramesElapsed()), CurrentScreen());
+               static_cast<unsigned long long>(headless::FramesElapsed()), ScreenName(CurrentScreen()));
   EndProgram(ExitCode::RunCutShort);
 }
 

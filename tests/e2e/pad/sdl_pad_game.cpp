@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "app/startup.h"
@@ -44,7 +43,7 @@ Script& Run() {
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "sdl_pad_game: step %d: %s (screen '%s', the game sees %s)\n", Run().step, what.c_str(),
-               CurrentScreen(), GamepadConnected() ? "a pad" : "no pad");
+               ScreenName(CurrentScreen()), GamepadConnected() ? "a pad" : "no pad");
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
     std::fprintf(stderr, "  device %d: %s, %s\n", i, SDL_JoystickNameForIndex(i),
                  SDL_IsGameController(i) ? "a game controller" : "no game controller");
@@ -58,7 +57,7 @@ void Next() {
 }
 
 uint32_t InStep() { return SDL_GetTicks() - Run().stepStart; }
-bool Screen(const char* name) { return std::strcmp(CurrentScreen(), name) == 0; }
+bool Showing(Screen screen) { return CurrentScreen() == screen; }
 
 void PlugIn() {
   Script& s = Run();
@@ -108,7 +107,7 @@ void SDLCALL Tick(void*) {
   if (InStep() > kStepTimeoutMs) Fail("timed out");
   switch (s.step) {
     case 0:   // the menu has been shown for a while: plug in
-      if (!Screen("menu") || InStep() < 800) return;
+      if (!Showing(Screen::Menu) || InStep() < 800) return;
       PlugIn();
       break;
     case 1:
@@ -120,7 +119,7 @@ void SDLCALL Tick(void*) {
       Button(SDL_CONTROLLER_BUTTON_A, false);
       break;
     case 3:   // A on the highlighted "spielen" started a game
-      if (!Screen("play") || InStep() < 500) return;
+      if (!Showing(Screen::Play) || InStep() < 500) return;
       s.pointerAtPlay = FrameInput().PointerX;
       Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
       break;
@@ -142,11 +141,11 @@ void SDLCALL Tick(void*) {
       PullOut();
       break;
     case 7:   // pulled out: paused
-      if (!Screen("pause")) return;
+      if (!Showing(Screen::Pause)) return;
       break;
     case 8:
       if (InStep() < 500) return;
-      if (!Screen("pause")) Fail("the pause did not last");
+      if (!Showing(Screen::Pause)) Fail("the pause did not last");
       PlugIn();
       break;
     case 9:
@@ -158,7 +157,7 @@ void SDLCALL Tick(void*) {
       Button(SDL_CONTROLLER_BUTTON_START, false);
       break;
     case 11:   // Start resumed
-      if (!Screen("play") || InStep() < 300) return;
+      if (!Showing(Screen::Play) || InStep() < 300) return;
       s.finished = true;
       std::fprintf(stderr, "sdl_pad_game: every step passed\n");
       kill(getpid(), SIGTERM);
