@@ -13,8 +13,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import numpy as np  # noqa: E402
 
 import backdrops  # noqa: E402
-import effects  # noqa: E402
+import blasts  # noqa: E402
+import bubbles  # noqa: E402
+import items  # noqa: E402
+import missile  # noqa: E402
 import ships  # noqa: E402
+import shots  # noqa: E402
 import ui  # noqa: E402
 from common import save_plain, save_rgb, save_rgba  # noqa: E402
 from textart import CHROME, GLYPH_CHARS, glyph_cell, title_text  # noqa: E402
@@ -61,14 +65,14 @@ def pictures(assets):
     # Shot pictures 4, 3, 2 are the player's volleys of rising strength, and turned half a turn
     # the enemies' shots: a pointed head and a fading tail tell which way each one flies.
     # 1 is the boss's homing shot, the strongest in the game; 7 is the player's missile.
-    rgba("shot_1.png", effects.plasma_mine((1, 0.95, 0.7), (1.0, 0.2, 0.35), (0.75, 0.0, 0.18), (1.0, 0.1, 0.3)))
-    rgba("shot_2.png", effects.comet(3.3, 0.8, 5.0, 15.2, (1, 1, 0.85), (1.0, 0.55, 0.1), (0.85, 0.12, 0.02), 0.9, 4.6))
-    rgba("shot_3.png", effects.comet(2.8, 1.0, 5.0, 14.6, (1, 1, 0.9), (0.5, 1.0, 0.3), (0.05, 0.55, 0.1), 0.8, 4.4))
-    rgba("shot_4.png", effects.comet(2.3, 1.2, 5.0, 14.0, (1, 1, 1), (0.45, 0.85, 1.0), (0.1, 0.35, 0.95), 0.7, 4.2))
-    rgba("shot_5.png", effects.orb(ORB_GREEN, 5))
-    rgba("shot_6.png", effects.orb(ORB_VIOLET, 6, swirl=4))
-    rgba("shot_7.png", effects.missile())
-    rgba("shield_bubble.png", effects.shield_bubble())
+    rgba("shot_1.png", shots.plasma_mine((1, 0.95, 0.7), (1.0, 0.2, 0.35), (0.75, 0.0, 0.18), (1.0, 0.1, 0.3)))
+    rgba("shot_2.png", shots.comet(3.3, 0.8, 5.0, 15.2, (1, 1, 0.85), (1.0, 0.55, 0.1), (0.85, 0.12, 0.02), 0.9, 4.6))
+    rgba("shot_3.png", shots.comet(2.8, 1.0, 5.0, 14.6, (1, 1, 0.9), (0.5, 1.0, 0.3), (0.05, 0.55, 0.1), 0.8, 4.4))
+    rgba("shot_4.png", shots.comet(2.3, 1.2, 5.0, 14.0, (1, 1, 1), (0.45, 0.85, 1.0), (0.1, 0.35, 0.95), 0.7, 4.2))
+    rgba("shot_5.png", shots.orb(ORB_GREEN, 5))
+    rgba("shot_6.png", shots.orb(ORB_VIOLET, 6, swirl=4))
+    rgba("shot_7.png", missile.missile())
+    rgba("shield_bubble.png", bubbles.shield_bubble())
     plain("ship_body.png", ships.ship_body())
     plain("side_cannon.png", ships.side_cannon())
     rgba("slider_track.png", ui.slider_track())
@@ -83,19 +87,19 @@ def pictures(assets):
     plain("enemy_5.png", ships.enemy_crab())
     plain("enemy_6.png", ships.enemy_ring())
     plain("enemy_7.png", ships.enemy_visitor())
-    rgba("big_explosion.png", effects.explosion())
-    rgba("spark.png", effects.spark())
-    rgba("missile_icon.png", effects.missile_icon())
+    rgba("big_explosion.png", blasts.explosion())
+    rgba("spark.png", blasts.spark())
+    rgba("missile_icon.png", missile.missile_icon())
     plain("shot_hit_box.png", ships.hit_disc(8, 4.0))
     plain("item_hit_box.png", ships.hit_disc(64, 30.0))
-    rgba("item_1.png", effects.item_points())
-    rgba("item_2.png", effects.item_double())
-    rgba("double_score_icon.png", effects.double_score_icon())
-    rgba("item_3.png", effects.item_shield())
-    rgba("item_4.png", effects.item_minus5())
-    rgba("item_5.png", effects.item_minus10())
-    rgba("item_6.png", effects.item_reflector())
-    rgba("reflector_bubble.png", effects.reflector_bubble())
+    rgba("item_1.png", items.item_points())
+    rgba("item_2.png", items.item_double())
+    rgba("double_score_icon.png", items.double_score_icon())
+    rgba("item_3.png", items.item_shield())
+    rgba("item_4.png", items.item_minus5())
+    rgba("item_5.png", items.item_minus10())
+    rgba("item_6.png", items.item_reflector())
+    rgba("reflector_bubble.png", bubbles.reflector_bubble())
     rgba("score_panel.png", ui.score_panel())
     rgba("pause_banner.png", ui.pause_banner())
     rgba("loading_title.png", ui.big_title("LADEN"))
