@@ -24,16 +24,6 @@ namespace fs = std::filesystem;
 const char kOddSettings[] = "[Sound]\r\nMusik=30\r\n";
 const char kWrittenMusic[] = "Musik = 30\r\n";
 
-// A resumed game without hit points is lost in its first frame, with 4321 points; the table's
-// last row has 500, so the score enters it.
-void PlantLostGameAndTable(const GameFolder& folder) {
-  PlantSave(folder, {10, 0, 0, 0, 4321, 0, 0, 0, 1, 0, 0, 810, 4400, 5, 6, 0, -768, 1, 0, 512,
-                     0, 500, 50, 10, 0});
-  std::vector<std::string> lines;
-  for (int i = 0; i < 10; ++i) lines.insert(lines.end(), {std::to_string(10000 - 1000 * i), "p" + std::to_string(i), "9"});
-  WriteBytes(folder.Data("Highscore.dat"), MakeHighscoreFile(lines));
-}
-
 struct ScreenCase {
   const char* screen;
   std::string script;   // reaches the screen by frame 200

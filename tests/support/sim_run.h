@@ -123,6 +123,16 @@ inline void PlantSave(const GameFolder& folder, const std::vector<int32_t>& valu
   WriteBytes(folder.Data("VarnexIcon.png"), ReadBytes(folder.Path("VarnexIcon.png")) + LittleEndianBytes(Crc(masked)));
 }
 
+// A resumed save without hit points, lost in its first frame with 4321 points, and a full table
+// of ten rows (10000 down to 1000) that those points enter; no replays yet.
+inline void PlantLostGameAndTable(const GameFolder& folder) {
+  PlantSave(folder, {10, 0, 0, 0, 4321, 0, 0, 0, 1, 0, 0, 810, 4400, 5, 6, 0, -768, 1, 0, 512, 0, 500, 50, 10, 0});
+  std::vector<std::string> lines;
+  for (int i = 0; i < 10; ++i) lines.insert(lines.end(), {std::to_string(10000 - 1000 * i), "p" + std::to_string(i), "9"});
+  WriteBytes(folder.Data("Highscore.dat"), MakeHighscoreFile(lines));
+  fs::remove_all(folder.Data("Replays"));
+}
+
 // The menu's "spielen" button: the pointer starts at (512, 350), the button spans y 250-329.
 inline const std::string kClickPlay = "@5 move 0 -60\n@6 press left\n@7 release left\n";
 

@@ -23,13 +23,7 @@ using test_support::WriteBytes;
 // plays to the recorded end of the name entry.
 TEST(HighscoreReplay, IsNamedAfterItsRowAndScoreAndPlaysToTheNameEntrysEnd) {
   meta_test::GameFolder folder;
-  // A resumed game without hit points is lost in its first frame, with 4321 points.
-  meta_test::PlantSave(folder, {10, 0, 0, 0, 4321, 0, 0, 0, 1, 0, 0, 810, 4400, 5, 6, 0, -768, 1, 0, 512,
-                                0, 500, 50, 10, 0});
-  std::vector<std::string> lines;
-  for (int i = 0; i < 10; ++i) lines.insert(lines.end(), {std::to_string(10000 - 1000 * i), "p" + std::to_string(i), "9"});
-  WriteBytes(folder.Data("Highscore.dat"), meta_test::MakeHighscoreFile(lines));
-  fs::remove_all(folder.Data("Replays"));
+  meta_test::PlantLostGameAndTable(folder);
   ASSERT_EQ(folder.Run(meta_test::kClickPlay +
                            "@185 key 19 down\n@187 key 19 up\n@189 key 49 down\n@191 key 49 up\n"
                            "@193 key 28 down\n@195 key 28 up\n@400 quit\n"),

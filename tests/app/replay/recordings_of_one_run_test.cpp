@@ -18,17 +18,6 @@ using meta_test::GameFolder;
 using test_support::ReadBytes;
 using test_support::WriteBytes;
 
-// The first game resumes a save without hit points: it is lost in its first frame with 4321
-// points, which enter the table.
-void PlantLostGameAndTable(const GameFolder& folder) {
-  meta_test::PlantSave(folder, {10, 0, 0, 0, 4321, 0, 0, 0, 1, 0, 0, 810, 4400, 5, 6, 0, -768, 1, 0, 512,
-                                0, 500, 50, 10, 0});
-  std::vector<std::string> lines;
-  for (int i = 0; i < 10; ++i) lines.insert(lines.end(), {std::to_string(10000 - 1000 * i), "p" + std::to_string(i), "9"});
-  WriteBytes(folder.Data("Highscore.dat"), meta_test::MakeHighscoreFile(lines));
-  fs::remove_all(folder.Data("Replays"));
-}
-
 struct RunCase {
   const char* what;
   std::string script;
@@ -69,7 +58,7 @@ TEST(RecordingsOfOneRun, EachReplaysToItsRecordedEnd) {
   for (const RunCase& run : Runs()) {
     SCOPED_TRACE(run.what);
     GameFolder folder;
-    PlantLostGameAndTable(folder);
+    meta_test::PlantLostGameAndTable(folder);
     ASSERT_EQ(folder.Run(run.script), 0) << folder.Log();
     const std::vector<std::string> names = Recordings(folder);
     ASSERT_EQ(names.size(), run.games);
