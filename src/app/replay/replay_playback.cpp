@@ -132,17 +132,10 @@ bool EnterSandbox(const replay::Header& header, const game_folder::Layout& layou
 std::string CheckReplayFile(const std::string& path, std::string* bytes) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return "'" + path + "' is not a readable file";
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return "'" + path + "' cannot be read";
-  bytes->clear();
-  char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes->append(buffer, got);
-    if (bytes->size() > kReplayReadLimit) break;
+  if (!ReadWholeFileAtPath(path, bytes, kReplayReadLimit)) {
+    const bool tooLarge = fs::file_size(path, error) > kReplayReadLimit && !error;
+    return "'" + path + (tooLarge ? "' is too large for a replay" : "' cannot be read");
   }
-  std::fclose(file);
-  if (bytes->size() > kReplayReadLimit) return "'" + path + "' is too large for a replay";
   const std::string problem = replay::CheckReplay(*bytes);
   if (!problem.empty()) return "'" + path + "': " + problem;
   return std::string();

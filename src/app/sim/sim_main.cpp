@@ -2,7 +2,6 @@
 // built-in player. Bad options or script lines stop it before the game starts.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +17,7 @@
 #include "app/startup.h"
 #include "base/exit_codes.h"
 #include "base/os/game_folder.h"
+#include "base/os/whole_file.h"
 #include "base/files/settings_seed.h"
 #include "base/program_end.h"
 #include "base/services/random.h"
@@ -200,19 +200,20 @@ ExitCode RunReplay(const SimOptions& options) {
                                  "", InstallDataFolder(game_folder::ExecutableFolder(), VARNEX_DATA_FROM_EXE)));
 }
 
+// A long game's script (--to-script) is some MB; the bound only keeps a wrong file out of memory.
+constexpr size_t kScriptReadLimit = size_t{1} << 30;
+
 // The script's commands, or no value when it cannot be read or parsed (said on standard error).
 std::optional<std::vector<SimCommand>> LoadScript(const std::string& path) {
   std::vector<SimCommand> commands;
   if (path.empty()) return commands;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    UsageError("cannot read script '" + path + "'");
+  std::string text;
+  if (!ReadWholeFileAtPath(path, &text, kScriptReadLimit)) {
+    UsageError("cannot read script '" + path + "' (a regular file of at most 1 GiB)");
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
   std::string error;
-  if (!ParseSimScript(text.str(), &commands, &error)) {
+  if (!ParseSimScript(text, &commands, &error)) {
     std::fprintf(stderr, "varnex-sim: %s: %s\n", path.c_str(), error.c_str());
     return std::nullopt;
   }

@@ -66,6 +66,13 @@ int Open(std::string_view name, OpenMode mode) {
   return fd;
 }
 
+int OpenPathForReading(const std::string& path) {
+  if (path.empty()) return -1;
+  const int fd = OpenRegularNonBlocking(path, O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 int CreateExclusive(std::string_view name) {
   std::string path = NativePath(name);
   if (path.empty()) return -1;

@@ -23,6 +23,9 @@ enum class OpenMode {
 // A file descriptor, or -1. Only regular files are opened: a folder, a named pipe or a device
 // answers -1 as a missing file does, without waiting for a pipe's other end.
 int Open(std::string_view name, OpenMode mode);
+// A file a user named on the command line (a replay, a runner script), by the system's own
+// path, relative to the working folder: opened for reading when it is a regular file, else -1.
+int OpenPathForReading(const std::string& path);
 // A new file for writing only, created exclusively: an existing name (a file, a link, even one
 // that leads nowhere) answers -1, so nothing is ever written through a link planted there.
 int CreateExclusive(std::string_view name);

@@ -126,6 +126,21 @@ int Open(std::string_view name, OpenMode mode) {
   return fd;
 }
 
+int OpenPathForReading(const std::string& path) {
+  if (path.empty()) return -1;
+  // The command line's path in the program's code page, as the C library's own open takes it.
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return -1;
+  if (!IsDiskFile(handle)) {
+    CloseHandle(handle);
+    return -1;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY);
+  if (fd < 0) CloseHandle(handle);
+  return fd;
+}
+
 int CreateExclusive(std::string_view name) {
   const std::wstring path = Wide(NativePath(name));
   if (path.empty()) return -1;

@@ -67,6 +67,15 @@ bool ReadWholeFile(std::string_view fileName, std::string* bytes, size_t maxByte
   return read;
 }
 
+bool ReadWholeFileAtPath(const std::string& path, std::string* bytes, size_t maxBytes) {
+  bytes->clear();
+  const int fd = os_file::OpenPathForReading(path);
+  if (fd < 0) return false;
+  const bool read = ReadWholeBounded(fd, bytes, maxBytes);
+  os_file::Close(fd);
+  return read;
+}
+
 bool ReadFileStart(std::string_view fileName, std::string* bytes, size_t maxBytes) {
   bytes->clear();
   const int fd = os_file::Open(fileName, os_file::OpenMode::kReadExisting);

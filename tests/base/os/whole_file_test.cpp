@@ -89,6 +89,21 @@ TEST_F(WholeFileTest, OpenFileIsReadWholeFromItsStartWhereverItWasLeft) {
   EXPECT_FALSE(ReadWholeOpenFile(-1, &got, 100));
 }
 
+TEST_F(WholeFileTest, PathFromTheCommandLineIsReadAsTheSystemNamesIt) {
+  // A relative path is the working folder's (here the test's folder), not the game's.
+  std::filesystem::create_directories("sub dir");
+  WriteRaw("sub dir/a.vxr", "VXR1 bytes");
+  std::string got;
+  EXPECT_TRUE(ReadWholeFileAtPath("sub dir/a.vxr", &got, 100));
+  EXPECT_EQ(got, "VXR1 bytes");
+  EXPECT_TRUE(ReadWholeFileAtPath((std::filesystem::current_path() / "sub dir" / "a.vxr").string(), &got, 10));
+  EXPECT_FALSE(ReadWholeFileAtPath("sub dir/a.vxr", &got, 9)) << "over its bound";
+  EXPECT_TRUE(got.empty());
+  EXPECT_FALSE(ReadWholeFileAtPath("sub dir", &got, 100)) << "a folder";
+  EXPECT_FALSE(ReadWholeFileAtPath("sub dir/missing.vxr", &got, 100));
+  EXPECT_FALSE(ReadWholeFileAtPath("", &got, 100));
+}
+
 #if defined(__linux__)
 TEST_F(WholeFileTest, FileWhoseSizeSaysNothingIsStillReadToItsEnd) {
   // Linux's process files are regular files of size 0 whose reads give their text: the size
