@@ -9,7 +9,7 @@
 #include "platform/headless.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_loading.h"
-#include "engine/sound/mono_wave.h"
+#include "support/mono_wave.h"
 #include "game/shots.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/headless.h"
 #include "engine/sound/sound_loading.h"
-#include "engine/sound/mono_wave.h"
+#include "support/mono_wave.h"
 
 namespace {
 
