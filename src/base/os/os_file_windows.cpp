@@ -73,6 +73,19 @@ bool IsDiskFile(HANDLE handle) {
          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// The opened handle as a descriptor when it is a regular disk file; -1 (the handle closed)
+// otherwise.
+int DiskFileDescriptor(HANDLE handle, int flags) {
+  if (handle == INVALID_HANDLE_VALUE) return -1;
+  if (!IsDiskFile(handle)) {
+    CloseHandle(handle);
+    return -1;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+  if (fd < 0) CloseHandle(handle);
+  return fd;
+}
+
 // Files stay open for others as they are on Linux: readable, writable, and renamable or
 // removable under an open handle (the crash-safe write renames over a file the game may read).
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -114,31 +127,17 @@ int Open(std::string_view name, OpenMode mode) {
   }
   // Departure: only regular disk files open; a device name (CON, NUL, COM1), a pipe or a
   // folder answers -1 as a missing file does. The type is checked on the handle actually opened.
-  const HANDLE handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return -1;
-  if (!IsDiskFile(handle)) {
-    CloseHandle(handle);
-    return -1;
-  }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
-  if (fd < 0) CloseHandle(handle);
-  return fd;
+  return DiskFileDescriptor(CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr),
+                            flags);
 }
 
 int OpenPathForReading(const std::string& path) {
   if (path.empty()) return -1;
   // The command line's path in the program's code page, as the C library's own open takes it.
-  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return -1;
-  if (!IsDiskFile(handle)) {
-    CloseHandle(handle);
-    return -1;
-  }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY);
-  if (fd < 0) CloseHandle(handle);
-  return fd;
+  return DiskFileDescriptor(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr),
+                            _O_RDONLY);
 }
 
 int CreateExclusive(std::string_view name) {
