@@ -45,6 +45,13 @@ int OpenRegularNonBlocking(const std::string& path, int flags) {
   return fd;
 }
 
+// The same, then back to blocking reads and writes: only the open had to be kept from waiting.
+int OpenRegular(const std::string& path, int flags) {
+  const int fd = OpenRegularNonBlocking(path, flags);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 int Open(std::string_view name, OpenMode mode) {
@@ -61,16 +68,11 @@ int Open(std::string_view name, OpenMode mode) {
   // Departure: only regular files open. Without O_NONBLOCK the open of a named pipe waits for
   // a writer for ever; the type is checked on the file actually opened, so a swap between a
   // check and the open cannot slip by.
-  const int fd = OpenRegularNonBlocking(path, flags);
-  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  return OpenRegular(path, flags);
 }
 
 int OpenPathForReading(const std::string& path) {
-  if (path.empty()) return -1;
-  const int fd = OpenRegularNonBlocking(path, O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  return path.empty() ? -1 : OpenRegular(path, O_RDONLY | O_CLOEXEC);
 }
 
 int CreateExclusive(std::string_view name) {

@@ -51,6 +51,14 @@ bool ReadWholeBounded(int fd, std::string* bytes, size_t maxBytes) {
   return true;
 }
 
+// ReadWholeBounded of a file just opened (-1: it could not be), which is then closed.
+bool ReadWholeAndClose(int fd, std::string* bytes, size_t maxBytes) {
+  if (fd < 0) return false;
+  const bool read = ReadWholeBounded(fd, bytes, maxBytes);
+  os_file::Close(fd);
+  return read;
+}
+
 }  // namespace
 
 bool ReadWholeOpenFile(int fd, std::string* bytes, size_t maxBytes) {
@@ -60,20 +68,12 @@ bool ReadWholeOpenFile(int fd, std::string* bytes, size_t maxBytes) {
 
 bool ReadWholeFile(std::string_view fileName, std::string* bytes, size_t maxBytes) {
   bytes->clear();
-  const int fd = os_file::Open(fileName, os_file::OpenMode::kReadExisting);
-  if (fd < 0) return false;
-  const bool read = ReadWholeBounded(fd, bytes, maxBytes);
-  os_file::Close(fd);
-  return read;
+  return ReadWholeAndClose(os_file::Open(fileName, os_file::OpenMode::kReadExisting), bytes, maxBytes);
 }
 
 bool ReadWholeFileAtPath(const std::string& path, std::string* bytes, size_t maxBytes) {
   bytes->clear();
-  const int fd = os_file::OpenPathForReading(path);
-  if (fd < 0) return false;
-  const bool read = ReadWholeBounded(fd, bytes, maxBytes);
-  os_file::Close(fd);
-  return read;
+  return ReadWholeAndClose(os_file::OpenPathForReading(path), bytes, maxBytes);
 }
 
 bool ReadFileStart(std::string_view fileName, std::string* bytes, size_t maxBytes) {
