@@ -13,7 +13,6 @@ namespace {
 
 // Departure: a save longer than this is damaged (play's saves are a few kilobytes: this is
 // some forty thousand shots); it is judged without reading more than one byte past it.
-constexpr size_t kSaveReadLimit = 1024 * 1024;
 // The program's icon copied beside the save: a picture of a few kilobytes. One beyond this is
 // not copied; the checksum alone validates the save just as well.
 constexpr size_t kIconCopyLimit = 1024 * 1024;

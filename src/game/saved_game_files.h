@@ -2,6 +2,7 @@
 // The saved game on disk: "Varnex Data\Save.dat" (the format's bytes under the one-byte file
 // mask) and its checksum, kept in the last four bytes of the icon copy
 // "Varnex Data\VarnexIcon.png". The two are written as a pair that a crash cannot split.
+#include <cstddef>
 #include <string>
 
 #include "game/saved_game_format.h"
@@ -9,6 +10,8 @@
 inline constexpr const char* kSavePath = "Varnex Data\\Save.dat";
 inline constexpr const char* kSaveIconPath = "Varnex Data\\VarnexIcon.png";
 inline constexpr const char* kIconSourcePath = "VarnexIcon.png";
+// The most of a save file ever read: far above what a game writes.
+inline constexpr size_t kSaveReadLimit = 1024 * 1024;
 
 // What stands on disk when a game starts.
 enum class SaveOnDisk {

@@ -32,11 +32,11 @@ const char* const kNotSavedCaption = "SPEICHERN FEHLGESCHLAGEN";
 void DrawProgressScreen(intptr_t title, int step, const char* caption = nullptr) {
   const Catalogue& assets = Assets();
   AdvanceAnimationTick();
-  if (BeginDrawing(ScreenDrawTarget())) {
-    DrawBackdrop(0);
-    DrawSprite(assets.ProgressBackdrop, 0, 0);
-    EndDrawing();
-  }
+  // The backdrop scrolls whether or not anything is painted: play goes on from where it stands.
+  BeginDrawing(ScreenDrawTarget());
+  DrawBackdrop(0);
+  DrawSprite(assets.ProgressBackdrop, 0, 0);
+  EndDrawing();
   Begin3D();
   DrawSprite3DOpaque(title, 256, 150);
   DrawSprite3DOpaque(assets.ProgressFrame, 384, 450);
@@ -93,6 +93,7 @@ void ShowNotSaved() {
 // Whether a game runs whose only copy is in memory (LiveGameOnlyInMemory).
 struct SavedGameScreensState {
   bool liveGameOnlyInMemory = false;
+  bool resumed = false;
 };
 
 SavedGameScreensState& State() {
@@ -147,6 +148,7 @@ void LoadOrStartGame(int stepMs) {
         break;
       case 7:
         if (resume) {
+          State().resumed = true;
           // Resumed once: the file goes as soon as it has been read.
           DeleteSave();
           // Departure: from here the game exists only in memory, though the loading screen
@@ -205,6 +207,8 @@ SaveResult SaveGameWithoutDisplay() {
   }
   return ResultOf(written);
 }
+
+bool GameResumedSave() { return State().resumed; }
 
 bool LiveGameOnlyInMemory() { return State().liveGameOnlyInMemory; }
 

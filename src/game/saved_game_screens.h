@@ -12,6 +12,8 @@ inline constexpr int kProgressStepMs = 200;
 // copy is ignored and left on disk.
 // A save write cut short before its renames is finished first when its two files are whole.
 void LoadOrStartGame(int stepMs);
+// Whether the last loading screen resumed a saved game (rather than starting a new one).
+bool GameResumedSave();
 
 enum class SaveMode {
   WithScreen,   // the saving screen, after a 500 ms pause, its steps kProgressStepMs each

@@ -170,11 +170,11 @@ void HighscoreScreen(int afterRound) {
     PollFrameInput();
     // Departure: a close request leaves the screen as Escape does.
     if (KeyReleased(kKeyEscape) || PadBackReleased() || IsQuitRequested()) break;
-    if (BeginDrawing(ScreenDrawTarget())) {
-      DrawBackdrop(0);
-      DrawFrameRate(10, 10);
-      EndDrawing();
-    }
+    // The backdrop scrolls whether or not anything is painted.
+    BeginDrawing(ScreenDrawTarget());
+    DrawBackdrop(0);
+    DrawFrameRate(10, 10);
+    EndDrawing();
     Begin3D();
     DrawSprite3DOpaque(assets.TitleLogo, 256, 50);
     DrawTableTexts(afterRound);

@@ -38,6 +38,9 @@ uint64_t FramesPresented();
 uint64_t FramesElapsed();
 // The last presented frame (x8r8g8b8, width x height), empty before the first.
 const std::vector<uint32_t>& LastFrame(int* width, int* height);
+// false: presents are counted but their pixels not kept (a play that draws nothing needs no
+// copy of them). Kept by default.
+void SetKeepsFrames(bool keeps);
 
 // Called at every PumpEvents with the number of frames elapsed so far, and again whenever
 // keyboard or mouse state is read (so possibly several times per frame): this is where

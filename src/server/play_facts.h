@@ -26,9 +26,9 @@ struct PlayFacts {
   bool nameEntered = false;      // a lost game that entered the local table and took a name
   std::string name;              // the name typed, UTF-8
   int64_t score = 0;
-  int64_t playTimeMs = 0;        // the game's own play time (its clock from first to last frame of play)
-  uint64_t frames = 0;           // frames of the whole recording
-  uint64_t clockMs = 0;          // the recorded clock's span over those frames
+  int64_t playTimeMs = 0;        // the table row's play time after a name entry; else play's own
+  uint64_t frames = 0;           // frames of play, from its loading screen to its end
+  uint64_t clockMs = 0;          // the recorded clock over play (the loop's start to its end)
   std::string resumedSaveDigest; // SHA-256 (hex) of the saved game it resumed; "" for a new game
   std::string leftSaveDigest;    // SHA-256 (hex) of the saved game it left; "" when none
 };

@@ -1,11 +1,19 @@
 #pragma once
-// The verifier's side of varnex-server: the game's code playing recordings without drawing.
+// The verifier's side of varnex-server: the game's code playing recordings without painting.
 #include <string>
+#include <vector>
 
-// `varnex-server verify-service`: started by a Verifier over a pipe pair. Prepares the game once,
-// then for each recording it is sent forks a child that plays it under limits and answers the
-// facts. Returns the exit code.
-int RunVerifyService();
+#include "server/play_facts.h"
+
+// `varnex-server verify-service CPU_SECONDS WALL_SECONDS MEMORY_MB`: started by a Verifier, with
+// the requests on standard input and the answers on standard output (verify_protocol.h).
+// Starts the game up once, then forks a child per recording that plays it under the limits;
+// a child that crashes or runs out of its limits is a failed play, the service goes on.
+// Returns the exit code.
+int RunVerifyService(const std::vector<std::string>& args);
 
 // `varnex-server verify FILE`: plays one recording in this process and prints its facts (JSON).
 int VerifyOneFile(const std::string& path);
+
+// A recording over the upload limit, before anything is played.
+PlayFacts TooLargeFacts(size_t bytes);

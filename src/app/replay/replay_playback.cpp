@@ -1,17 +1,15 @@
 #include "app/replay/replay_playback.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <span>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/replay/recorded_part.h"
 #include "app/replay/replay_folder.h"
+#include "app/replay/replay_sandbox.h"
 #include "app/replay/replay_state.h"
-#include "base/files/settings_seed.h"
 #include "app/startup.h"
 #include "app/replay/state_json.h"
 #include "app/version.h"
@@ -52,42 +50,6 @@ ExitCode ExitCodeOf(replay::PlaybackStop stop) {
   return ExitCode::ReplayDamaged;
 }
 
-std::string FileNameOf(const std::string& gameName) { return gameName.substr(gameName.rfind('\\') + 1); }
-
-bool IsPlayerFile(const std::string& name) {
-  if (name == FileNameOf(kReplayFolder) || (name.size() >= 4 && name.compare(name.size() - 4, 4, ".new") == 0)) {
-    return true;
-  }
-  for (const char* path : ReplayedPlayerFiles()) {
-    if (name == FileNameOf(path)) return true;
-  }
-  return false;
-}
-
-// A data folder of links to the game's read-only files, without the player's own: the game
-// then finds its pictures and music, and every player file it reads or writes lands in the
-// temporary player folder.
-// A link where the system makes them for anyone; a copy elsewhere (Windows without the
-// developer mode's right to make links).
-void LinkOrCopy(const fs::path& source, const fs::path& target) {
-  std::error_code error;
-  fs::create_symlink(fs::absolute(source), target, error);
-  if (error) fs::copy_file(source, target, error);
-}
-
-bool LinkReadOnlyData(const fs::path& source, const fs::path& target) {
-  std::error_code error;
-  fs::create_directories(target / "Varnex Data", error);
-  if (error) return false;
-  if (fs::exists(source / "VarnexIcon.png")) LinkOrCopy(source / "VarnexIcon.png", target / "VarnexIcon.png");
-  for (const fs::directory_entry& entry : fs::directory_iterator(source / "Varnex Data", error)) {
-    const std::string name = entry.path().filename().string();
-    if (IsPlayerFile(name)) continue;
-    LinkOrCopy(entry.path(), target / "Varnex Data" / name);
-  }
-  return true;
-}
-
 // Departure: a playback never writes the player's files: it plays in a layout of its own, a
 // temporary folder with the recording's player files and links to the game's read-only data.
 bool EnterSandbox(const replay::Header& header, const game_folder::Layout& layout) {
@@ -100,30 +62,13 @@ bool EnterSandbox(const replay::Header& header, const game_folder::Layout& layou
   // Every end from here on, the runner's own (--max-frames, --max-ms, quit) included, removes
   // it; the game's shut-down, registered later, runs before.
   AtProgramEnd(RemoveTemp);
-  const fs::path source = layout.installed ? fs::path(layout.installDir)
-                                           : fs::absolute(layout.gameDir.empty() ? "." : layout.gameDir);
-  if (!LinkReadOnlyData(source, playback.temp / "data")) {
+  game_folder::Layout sandbox;
+  if (!PrepareReplayData(layout, playback.temp.string(), &sandbox)) {
     RemoveTemp();
     std::fprintf(stderr, "varnex: the replay's game data could not be prepared\n");
     return false;
   }
-  game_folder::Layout sandbox;
-  sandbox.gameDir = layout.gameDir;
-  sandbox.installDir = (playback.temp / "data").string();
-  sandbox.userDir = (playback.temp / "player").string();
-  sandbox.installed = true;
-  game_folder::Use(sandbox);
-  SeedDefaultSettings(sandbox);
-  const std::span<const char* const> known = ReplayedPlayerFiles();
-  for (const replay::StartEntry& entry : header.start) {
-    if (entry.name.rfind(kPlayerFileEntryPrefix, 0) != 0) continue;
-    const std::string file = entry.name.substr(std::string(kPlayerFileEntryPrefix).size());
-    // Only the player's own files, by their fixed names: a replay names nothing else.
-    if (std::find_if(known.begin(), known.end(), [&](const char* name) { return file == name; }) == known.end()) {
-      continue;
-    }
-    ReplaceWholeFile(file, entry.bytes);
-  }
+  UseRecordedPlayerFiles(sandbox, header);
   return true;
 }
 

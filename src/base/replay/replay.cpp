@@ -19,6 +19,7 @@ struct SeamState {
   uint64_t frames = 0;       // pumps since the recording or playback began
   uint64_t elapsed = 0;      // the run's frames: presented or waited for
   bool countPumps = false;   // playing a recording without its start frame
+  uint32_t lastTick = 0;     // the clock's last answer, whichever mode gave it
   std::array<uint8_t, 256> keys{};   // the last keyboard read, to record only its changes
   platform::PadState pad;             // the last pad read, likewise
   // Recording
@@ -139,12 +140,16 @@ uint32_t TickCount() {
   if (s.mode == Mode::Playing) {
     const uint32_t recorded = Expect(Kind::Tick).tick;
     if (s.options.onScreen) PaceTo(recorded);
+    s.lastTick = recorded;
     return recorded;
   }
   const uint32_t now = platform::TickCount();
   if (s.mode == Mode::Recording) s.writer->Tick(now);
+  s.lastTick = now;
   return now;
 }
+
+uint32_t LastTickCount() { return State().lastTick; }
 
 void PumpEvents() {
   SeamState& s = State();

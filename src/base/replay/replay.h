@@ -21,6 +21,9 @@ namespace replay {
 
 // --- What the game reads (engine and base call these instead of the platform) ---------------
 uint32_t TickCount();
+// The clock's last answer, without reading it again: a playback must read it only where the
+// recorded game did.
+uint32_t LastTickCount();
 void PumpEvents();
 bool HasFocus();
 bool QuitRequested();

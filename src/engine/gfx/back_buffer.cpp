@@ -9,6 +9,7 @@ struct BackBufferState {
   int width = 0;
   int height = 0;
   bool open = false;
+  bool paintingOff = false;
   std::vector<uint32_t> memory;
   // Where drawing goes: memory, or the platform's frame memory (presented without a copy).
   uint32_t* pixels = nullptr;
@@ -25,6 +26,10 @@ uint32_t* BackBufferPixels() {
   BackBufferState& s = State();
   return s.open ? s.pixels : nullptr;
 }
+
+uint32_t* PaintablePixels() { return State().paintingOff ? nullptr : BackBufferPixels(); }
+
+void SetPaintingOff(bool off) { State().paintingOff = off; }
 
 int DisplayWidth() { return State().width; }
 

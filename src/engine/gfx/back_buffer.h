@@ -7,6 +7,12 @@
 
 // nullptr while no display is open.
 uint32_t* BackBufferPixels();
+// Where the painters (clearing, sprites, transformed sprites, the drawing pass) paint: the back
+// buffer's pixels, or nullptr while no display is open or painting is off.
+uint32_t* PaintablePixels();
+// A display that paints nothing: every painter returns at once, while sizes, hit tests and the
+// presents go on as usual. The server plays recordings this way, many times faster.
+void SetPaintingOff(bool off);
 // The size the display was last opened with (also after a failed open), 0 once it is closed.
 int DisplayWidth();
 int DisplayHeight();

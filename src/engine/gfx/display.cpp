@@ -93,7 +93,7 @@ int OpenScreen(int width, int height, int depth, const std::string& title) {
 }
 
 void ClearFrame(int colour) {
-  uint32_t* pixels = BackBufferPixels();
+  uint32_t* pixels = PaintablePixels();
   if (pixels == nullptr) return;
   // Red-in-low-byte to the buffer's red-in-high-byte order; no alpha.
   const uint32_t pixel = SwapRedBlue(static_cast<uint32_t>(colour));

@@ -173,7 +173,7 @@ DrawContext* BeginDrawing(DrawTarget* target) {
   EndDrawing();
   DrawingState& s = State();
   if (target == nullptr || target != &s.screenTarget) return nullptr;
-  uint32_t* pixels = BackBufferPixels();
+  uint32_t* pixels = PaintablePixels();
   if (pixels == nullptr || DisplayWidth() != target->width || DisplayHeight() != target->height) {
     return nullptr;
   }

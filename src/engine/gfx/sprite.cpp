@@ -113,7 +113,7 @@ bool DecodeSpritePicture(const uint8_t* data, size_t size, SpritePixels* p,
 }
 
 RasterTarget BackBufferTarget() {
-  return RasterTarget{BackBufferPixels(), DisplayWidth(), DisplayHeight(), DisplayWidth()};
+  return RasterTarget{PaintablePixels(), DisplayWidth(), DisplayHeight(), DisplayWidth()};
 }
 
 // Common head of both draws: the picture, or nullptr when nothing is to be drawn.

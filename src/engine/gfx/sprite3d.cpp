@@ -124,7 +124,7 @@ void DrawSprite3D(intptr_t sprite3d, int x, int y, int alpha) {
   Sprite3DObject* o = Find(sprite3d);
   if (o == nullptr) return;
   Sprite3DState& s = State();
-  RasterTarget target{BackBufferPixels(), DisplayWidth(), DisplayHeight(), DisplayWidth(),
+  RasterTarget target{PaintablePixels(), DisplayWidth(), DisplayHeight(), DisplayWidth(),
                       &s.rasterBuffers};
   if (target.pixels == nullptr) return;
   if (!o->cornersValid) ComputeBaseCorners(*o);

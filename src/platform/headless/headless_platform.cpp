@@ -45,6 +45,7 @@ struct HeadlessState {
   uint64_t framesPresented = 0;
   uint64_t framesWaited = 0;   // frames that loops showing nothing waited for
   std::vector<uint32_t> lastFrame;
+  bool keepsFrames = true;
   int lastWidth = 0;
   int lastHeight = 0;
 
@@ -150,10 +151,12 @@ uint32_t* FramePixels(int* pitch) {
 void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
   HeadlessState& s = State();
   if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width) return;
-  s.lastFrame.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* row = pixels + static_cast<size_t>(y) * pitch;
-    std::copy(row, row + width, s.lastFrame.begin() + static_cast<size_t>(y) * width);
+  if (s.keepsFrames) {
+    s.lastFrame.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      const uint32_t* row = pixels + static_cast<size_t>(y) * pitch;
+      std::copy(row, row + width, s.lastFrame.begin() + static_cast<size_t>(y) * width);
+    }
   }
   s.lastWidth = width;
   s.lastHeight = height;
@@ -295,6 +298,8 @@ const std::vector<uint32_t>& LastFrame(int* width, int* height) {
   if (height != nullptr) *height = s.lastHeight;
   return s.lastFrame;
 }
+
+void SetKeepsFrames(bool keeps) { State().keepsFrames = keeps; }
 
 void SetPumpHook(std::function<void(uint64_t frame)> hook) {
   State().pumpHook = std::move(hook);
