@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/play_limits.h"
+
 namespace {
 
 constexpr const char* kOutcomeNames[] = {"played", "too-large", "damaged", "cut-short", "unknown-version",
@@ -20,6 +22,13 @@ bool FromName(const std::string& name, const char* const (&names)[N], Enum* valu
 }
 
 }  // namespace
+
+PlayFacts TooLargeFacts(size_t bytes) {
+  PlayFacts facts;
+  facts.outcome = PlayFacts::Outcome::TooLarge;
+  facts.detail = std::to_string(bytes) + " bytes, more than the " + std::to_string(kMaxUploadBytes) + " an upload may have";
+  return facts;
+}
 
 const char* OutcomeName(PlayFacts::Outcome outcome) { return kOutcomeNames[static_cast<int>(outcome)]; }
 const char* EndName(PlayFacts::End end) { return kEndNames[static_cast<int>(end)]; }

@@ -1,6 +1,7 @@
 #pragma once
 // What the server's own play of one uploaded recording found, before any rule of the table
 // judges it. The verifier's child process writes it as JSON; the worker reads it back.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,9 @@ struct PlayFacts {
   std::string resumedSaveDigest; // SHA-256 (hex) of the saved game it resumed; "" for a new game
   std::string leftSaveDigest;    // SHA-256 (hex) of the saved game it left; "" when none
 };
+
+// A recording over the upload limit, before anything is played.
+PlayFacts TooLargeFacts(size_t bytes);
 
 const char* OutcomeName(PlayFacts::Outcome outcome);
 const char* EndName(PlayFacts::End end);

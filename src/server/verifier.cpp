@@ -9,7 +9,6 @@
 
 #include "server/verify_function.h"
 #include "server/verify_protocol.h"
-#include "server/verify_service.h"
 
 namespace {
 

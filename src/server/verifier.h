@@ -7,12 +7,7 @@
 #include <string>
 
 #include "server/play_facts.h"
-
-struct VerifierLimits {
-  int cpuSeconds = 10;        // CPU time of one play
-  int wallSeconds = 30;       // wall-clock time of one play
-  uint64_t memoryBytes = 1ull << 30;
-};
+#include "server/play_limits.h"
 
 class Verifier {
  public:
@@ -29,6 +24,3 @@ class Verifier {
   VerifierLimits limits_;
   std::unique_ptr<Service> service_;
 };
-
-// The most bytes an upload may have.
-inline constexpr size_t kMaxUploadBytes = 4 * 1024 * 1024;

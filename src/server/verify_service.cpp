@@ -18,7 +18,7 @@
 #include "base/os/whole_file.h"
 #include "platform/latin1.h"
 #include "server/sha256_hex.h"
-#include "server/verifier.h"
+#include "server/play_limits.h"
 #include "server/verify_protocol.h"
 
 #ifndef VARNEX_DATA_FROM_EXE
@@ -155,13 +155,6 @@ int ParseLimit(const std::string& text, int fallback) {
 }
 
 }  // namespace
-
-PlayFacts TooLargeFacts(size_t bytes) {
-  PlayFacts facts;
-  facts.outcome = PlayFacts::Outcome::TooLarge;
-  facts.detail = std::to_string(bytes) + " bytes, more than the " + std::to_string(kMaxUploadBytes) + " an upload may have";
-  return facts;
-}
 
 int RunVerifyService(const std::vector<std::string>& args) {
   VerifierLimits limits;

@@ -14,6 +14,3 @@ int RunVerifyService(const std::vector<std::string>& args);
 
 // `varnex-server verify FILE`: plays one recording in this process and prints its facts (JSON).
 int VerifyOneFile(const std::string& path);
-
-// A recording over the upload limit, before anything is played.
-PlayFacts TooLargeFacts(size_t bytes);
