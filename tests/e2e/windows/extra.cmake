@@ -1,5 +1,6 @@
 # The real Varnex.exe under Wine in a virtual X server, unpacked from the zip: its picture
-# compared with varnex-sim.exe's frame, play, Escape, resume, the ends, and where it writes.
+# compared with varnex-sim.exe's frame, play, Escape, resume, the ends, where it writes, and its
+# recordings played by the Linux world table server.
 if(NOT WIN32)
   return()
 endif()
@@ -15,10 +16,12 @@ add_custom_command(
   COMMENT "Building the screen check for this machine")
 add_custom_target(varnex_host_screen_check ALL DEPENDS ${screen_check})
 add_dependencies(varnex_host_screen_check windows_zip varnex-sim)
+# The Linux build's world table server (make build) plays the recordings Varnex.exe made.
+set(VARNEX_LINUX_SERVER "${PROJECT_SOURCE_DIR}/build/game/varnex-server" CACHE FILEPATH "The Linux build's varnex-server")
 add_test(NAME windows_wine_game
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/wine_game.sh
                  ${PROJECT_BINARY_DIR}/Varnex-${PROJECT_VERSION}-win64.zip
-                 $<TARGET_FILE:varnex-sim> ${screen_check})
+                 $<TARGET_FILE:varnex-sim> ${screen_check} ${VARNEX_LINUX_SERVER})
 set_tests_properties(windows_wine_game PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL ON)
 
 # A game recorded on Linux plays back under Wine to the same end, and the other way round. The

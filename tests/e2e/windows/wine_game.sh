@@ -6,13 +6,16 @@
 #     sound device under Wine here) and Escape in the menu ends it with 0;
 #  3. a second start resumes the saved game; the window manager's close in play saves quietly
 #     and ends with 0; a third start resumes that save, and a log-off in play saves it again;
-#  4. everything the game wrote lies inside the copy's own "Varnex Data".
-#   wine_game.sh ZIP VARNEX_SIM_EXE SCREEN_CHECK     (WINEPREFIX etc. from scripts/test-windows)
+#  4. everything the game wrote lies inside the copy's own "Varnex Data";
+#  5. the Linux world table server plays the three recordings as the game made them: each a part
+#     left with a save, each resuming the save the one before it left.
+#   wine_game.sh ZIP VARNEX_SIM_EXE SCREEN_CHECK LINUX_SERVER   (WINEPREFIX etc. from scripts/test-windows)
 # Exit 77 (skipped) only when xvfb-run is missing.
 set -u
 
 if [[ "${1:-}" != "--inside" ]]; then
-  zip="$1" sim="$2" check="$3"
+  zip="$1" sim="$2" check="$3" server="$4"
+  [[ -x "$server" ]] || { echo "$server is missing (make build builds it)"; exit 1; }
   if ! command -v xvfb-run >/dev/null 2>&1; then
     echo "xvfb-run is not installed: test skipped"
     exit 77
@@ -40,11 +43,11 @@ if [[ "${1:-}" != "--inside" ]]; then
   mv "$work/ramp/Varnex/menu.png" "$work/menu.png" || { cat "$work/sim.log"; echo "FAIL: no frame from varnex-sim.exe"; exit 1; }
   rm "$work/ramp/Varnex/varnex-sim.exe"
   (cd "$work/fresh" && find . -type f -exec sha256sum {} + | sort) >"$work/before.txt"
-  xvfb-run -a -s "-screen 0 1280x1024x24 -br" bash "$0" --inside "$work" "$check"
+  xvfb-run -a -s "-screen 0 1280x1024x24 -br" bash "$0" --inside "$work" "$check" "$server"
   exit $?
 fi
 
-work="$2" check="$3"
+work="$2" check="$3" server="$4"
 # A Wine prefix and server of their own, started on this X display: the tests' server runs
 # without one, and a game started through it finds no screen.
 export WINEPREFIX="${WINEPREFIX:-$work/wine}-display"
@@ -179,3 +182,21 @@ if [[ -n "$appdata" ]] && find "$appdata" -path '*AppData/Local/Varnex*' 2>/dev/
   fail "the portable copy wrote to %LOCALAPPDATA%\\Varnex"
 fi
 echo "PASS: the copy wrote only inside its own Varnex Data"
+
+# 5. The Linux server plays Varnex.exe's recordings: each a part, each resuming the one before.
+left=""
+count=0
+for recording in "$data/Replays/"game-*.vxr; do
+  [[ -e "$recording" ]] || fail "Varnex.exe kept no recordings"
+  facts=$("$server" verify "$recording") || fail "the server could not play $(basename "$recording")"
+  outcome=$(jq -r '.outcome + " " + .end' <<<"$facts")
+  case "$outcome" in
+    "played saved" | "played quit-requested" | "played focus-lost") ;;
+    *) fail "the server did not play $(basename "$recording") as recorded: $outcome $(jq -r .detail <<<"$facts")" ;;
+  esac
+  [[ "$(jq -r .resumedSave <<<"$facts")" == "$left" ]] || fail "$(basename "$recording") does not resume the save the game before it left"
+  left=$(jq -r .leftSave <<<"$facts")
+  count=$((count + 1))
+done
+[[ $count -eq 3 ]] || fail "expected three recordings, found $count"
+echo "PASS: the Linux world table server played Varnex.exe's three recordings as a chain of parts"

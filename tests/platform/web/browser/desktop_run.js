@@ -9,7 +9,7 @@ const {measureBusyPlay} = require('./busy_fight');
 const {log} = require('./log');
 const {cpuSeconds} = require('./measurement');
 const {click, pointTo} = require('./mouse_input');
-const {TIMEOUT, frames, readUserFile, waitFrames, waitUserFile, writeUserFiles} = require('./page_game');
+const {TIMEOUT, frames, readRecordings, readUserFile, waitFrames, waitUserFile, writeUserFiles} = require('./page_game');
 const {screenDifference} = require('./screen_compare');
 
 // Mean colour difference (0..255 per channel) allowed between the page and the runner in the
@@ -84,6 +84,13 @@ async function desktopRun(browser, url, workDir, table, figures) {
   const save = await readUserFile(page, 'Save.dat');
   const icon = await readUserFile(page, 'VarnexIcon.png');
   if (!save || !icon) throw new Error('no saved game after Escape');
+  // The game's recording of that play, for the world table's server to play again.
+  const recordings = await readRecordings(page);
+  if (Object.keys(recordings).length === 0) throw new Error('the page kept no recording of the game');
+  fs.mkdirSync(path.join(workDir, 'recordings'), {recursive: true});
+  for (const [name, data] of Object.entries(recordings)) {
+    fs.writeFileSync(path.join(workDir, 'recordings', name), Buffer.from(data, 'base64'));
+  }
 
   // A reload: the stored files must be back before the game looks for them.
   await page.reload({waitUntil: 'load', timeout: TIMEOUT});

@@ -40,6 +40,21 @@ async function readUserFile(page, name) {
   }, `${USER}/${name}`);
 }
 
+// The game's recordings in the player's folder: {file name: base64 bytes}.
+async function readRecordings(page) {
+  return page.evaluate((folder) => {
+    const found = {};
+    if (!Module.FS.analyzePath(folder).exists) return found;
+    for (const name of Module.FS.readdir(folder)) {
+      if (!name.endsWith('.vxr')) continue;
+      let text = '';
+      for (const b of Module.FS.readFile(`${folder}/${name}`)) text += String.fromCharCode(b);
+      found[name] = btoa(text);
+    }
+    return found;
+  }, `${USER}/Replays`);
+}
+
 async function waitUserFile(page, name, present) {
   await page.waitForFunction((file, want) => !!Module.FS && Module.FS.analyzePath(file).exists === want,
                              {timeout: TIMEOUT, polling: 100}, `${USER}/${name}`, present);
@@ -54,5 +69,5 @@ async function writeUserFiles(page, files) {
   }), USER, files);
 }
 
-module.exports = {USER, TIMEOUT, frames, waitFrames, waitFramesOrTime, waitScreen, readUserFile, waitUserFile,
-                  writeUserFiles};
+module.exports = {USER, TIMEOUT, frames, waitFrames, waitFramesOrTime, waitScreen, readUserFile, readRecordings,
+                  waitUserFile, writeUserFiles};
