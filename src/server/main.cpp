@@ -1,0 +1,120 @@
+// varnex-server: the world table. Serves the table and its API, verifies uploads by playing
+// them with the game's own code, or does one of its small jobs (see ServerUsageText).
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/version.h"
+#include "server/open_storage.h"
+#include "server/server_options.h"
+#include "server/verify_function.h"
+#include "server/verify_service.h"
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+std::string OwnProgram(const char* argv0) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(argv0) : self.string();
+}
+
+// Blocks the quit signals in every thread started after it, so that only WaitForQuitSignal
+// takes them.
+sigset_t BlockQuitSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  return signals;
+}
+
+void WaitForQuitSignal(const sigset_t& signals) {
+  int signal = 0;
+  sigwait(&signals, &signal);
+}
+
+std::unique_ptr<Storage> Open(const std::string& database) {
+  std::string error;
+  std::unique_ptr<Storage> storage = OpenStorage(database, &error);
+  if (!storage) std::fprintf(stderr, "varnex-server: %s\n", error.c_str());
+  return storage;
+}
+
+VerificationWorkers::MakeVerify VerifyMaker(const std::string& program) {
+  return [program] { return MakeVerifyFunction(program); };
+}
+
+int Serve(const ServerCommand& command, const std::string& program) {
+  const sigset_t signals = BlockQuitSignals();
+  std::unique_ptr<Storage> storage = Open(command.database);
+  if (!storage) return kExitFailed;
+  ServerSettings settings = command.settings;
+  settings.worker.serverVersion = VersionText();
+  WorldServer server(*storage, settings, VerifyMaker(program));
+  std::string error;
+  if (!server.Start(&error)) {
+    std::fprintf(stderr, "varnex-server: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  std::fprintf(stderr, "varnex-server %s: http://%s:%d/ (%d verification thread%s)\n", VersionText().c_str(),
+               settings.host.c_str(), server.port(), settings.workers, settings.workers == 1 ? "" : "s");
+  WaitForQuitSignal(signals);
+  server.Stop();
+  return 0;
+}
+
+int Work(const ServerCommand& command, const std::string& program) {
+  const sigset_t signals = BlockQuitSignals();
+  std::unique_ptr<Storage> storage = Open(command.database);
+  if (!storage) return kExitFailed;
+  WorkerSettings settings = command.settings.worker;
+  settings.serverVersion = VersionText();
+  VerificationWorkers workers(*storage, VerifyMaker(program), settings, command.settings.workers);
+  WaitForQuitSignal(signals);
+  workers.Stop();
+  return 0;
+}
+
+int Hide(const ServerCommand& command) {
+  std::unique_ptr<Storage> storage = Open(command.database);
+  if (!storage) return kExitFailed;
+  bool found = false;
+  if (!storage->Hide(command.argument, &found)) {
+    std::fprintf(stderr, "varnex-server: the database failed\n");
+    return kExitFailed;
+  }
+  if (!found) {
+    std::fprintf(stderr, "varnex-server: no recording %s\n", command.argument.c_str());
+    return kExitFailed;
+  }
+  std::printf("%s hidden\n", command.argument.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ServerCommand command = ParseServerCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::string program = OwnProgram(argv[0]);
+  switch (command.kind) {
+    case ServerCommand::Kind::Serve: return Serve(command, program);
+    case ServerCommand::Kind::Worker: return Work(command, program);
+    case ServerCommand::Kind::Hide: return Hide(command);
+    case ServerCommand::Kind::Verify: return VerifyOneFile(command.argument);
+    case ServerCommand::Kind::VerifyService: return RunVerifyService();
+    case ServerCommand::Kind::Help: std::fputs(ServerUsageText().c_str(), stdout); return 0;
+    case ServerCommand::Kind::Version: std::printf("varnex-server %s\n", VersionText().c_str()); return 0;
+    case ServerCommand::Kind::Usage:
+      std::fprintf(stderr, "varnex-server: %s\n\n%s", command.argument.c_str(), ServerUsageText().c_str());
+      return kExitUsage;
+  }
+  return kExitUsage;
+}
