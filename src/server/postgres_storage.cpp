@@ -17,6 +17,7 @@ constexpr const char* kSchema = R"sql(
 SELECT pg_advisory_xact_lock(7206251);
 CREATE TABLE IF NOT EXISTS recordings (
   id text PRIMARY KEY,
+  seq bigserial NOT NULL UNIQUE,
   bytes bytea NOT NULL,
   size bigint NOT NULL,
   uploaded_at bigint NOT NULL,
@@ -36,7 +37,7 @@ CREATE TABLE IF NOT EXISTS recordings (
 );
 CREATE INDEX IF NOT EXISTS recordings_table ON recordings (score DESC, finished_at, id)
   WHERE status = 'accepted' AND NOT hidden;
-CREATE INDEX IF NOT EXISTS recordings_pending ON recordings (uploaded_at, id) WHERE status = 'pending';
+CREATE INDEX IF NOT EXISTS recordings_pending ON recordings (seq) WHERE status = 'pending';
 CREATE INDEX IF NOT EXISTS recordings_parts ON recordings (left_save) WHERE status = 'part';
 CREATE INDEX IF NOT EXISTS recordings_successors ON recordings (predecessor) WHERE predecessor IS NOT NULL;
 )sql";
@@ -157,19 +158,18 @@ constexpr const char* kCount = "SELECT COUNT(*) FROM recordings WHERE status = '
 constexpr const char* kClaim =
     "UPDATE recordings SET lease_until = " VARNEX_NOW_MS " + $1, lease_owner = $2, attempts = attempts + 1 "
     "WHERE id = (SELECT id FROM recordings WHERE status = 'pending' AND "
-    "(lease_until IS NULL OR lease_until < " VARNEX_NOW_MS ") ORDER BY uploaded_at, id "
+    "(lease_until IS NULL OR lease_until < " VARNEX_NOW_MS ") ORDER BY seq "
     "LIMIT 1 FOR UPDATE SKIP LOCKED) RETURNING id, attempts";
 constexpr const char* kOwn =
-    "SELECT uploaded_at FROM recordings WHERE id = $1 AND status = 'pending' AND lease_owner = $2 FOR UPDATE";
+    "SELECT seq FROM recordings WHERE id = $1 AND status = 'pending' AND lease_owner = $2 FOR UPDATE";
 // Locks the part, so two plays that resume it take turns and the second sees the first.
 constexpr const char* kPart =
-    "SELECT id, play_time_ms FROM recordings WHERE status = 'part' AND left_save = $1 AND "
-    "(uploaded_at < $2 OR (uploaded_at = $2 AND id < $3)) ORDER BY uploaded_at, id LIMIT 1 FOR UPDATE";
+    "SELECT id, play_time_ms FROM recordings WHERE status = 'part' AND left_save = $1 AND seq < $2 "
+    "ORDER BY seq LIMIT 1 FOR UPDATE";
 constexpr const char* kContinued =
     "SELECT EXISTS (SELECT 1 FROM recordings WHERE predecessor = $1 AND status IN ('accepted', 'part'))";
 constexpr const char* kOlder =
-    "SELECT EXISTS (SELECT 1 FROM recordings WHERE status = 'pending' AND "
-    "(uploaded_at < $1 OR (uploaded_at = $1 AND id < $2)))";
+    "SELECT EXISTS (SELECT 1 FROM recordings WHERE status = 'pending' AND seq < $1)";
 constexpr const char* kRelease =
     "UPDATE recordings SET lease_until = " VARNEX_NOW_MS " + $2, lease_owner = NULL, attempts = attempts - 1 "
     "WHERE id = $1";
@@ -313,10 +313,10 @@ class PostgresStorage final : public Storage {
     Result own = Run(*connection, kOwn, {Text(claim.id), Text(claim.owner)});
     if (!Checked(connection, own)) return FinishResult::Error;
     if (PQntuples(own.get()) == 0) return FinishResult::LeaseLost;
-    const int64_t uploadedAt = IntValue(own, 0, 0);
+    const int64_t seq = IntValue(own, 0, 0);
     ChainContext chain;
     if (!resumedSave.empty()) {
-      Result part = Run(*connection, kPart, {Text(resumedSave), Number(uploadedAt), Text(claim.id)});
+      Result part = Run(*connection, kPart, {Text(resumedSave), Number(seq)});
       if (!Checked(connection, part)) return FinishResult::Error;
       if (PQntuples(part.get()) == 1) {
         chain.part = ChainLink{Value(part, 0, 0), IntValue(part, 0, 1), false};
@@ -325,7 +325,7 @@ class PostgresStorage final : public Storage {
         if (!Checked(connection, continued)) return FinishResult::Error;
         chain.part->continued = Value(continued, 0, 0) == "t";
       }
-      Result older = Run(*connection, kOlder, {Number(uploadedAt), Text(claim.id)});
+      Result older = Run(*connection, kOlder, {Number(seq)});
       if (!Checked(connection, older)) return FinishResult::Error;
       chain.olderUnverified = Value(older, 0, 0) == "t";
     }

@@ -15,6 +15,7 @@ constexpr int kBusyTimeoutMs = 10000;
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS recordings (
   id TEXT PRIMARY KEY,
+  seq INTEGER NOT NULL,
   bytes BLOB NOT NULL,
   size INTEGER NOT NULL,
   uploaded_at INTEGER NOT NULL,
@@ -34,7 +35,8 @@ CREATE TABLE IF NOT EXISTS recordings (
 );
 CREATE INDEX IF NOT EXISTS recordings_table ON recordings (score DESC, finished_at, id)
   WHERE status = 'accepted' AND hidden = 0;
-CREATE INDEX IF NOT EXISTS recordings_pending ON recordings (uploaded_at, id) WHERE status = 'pending';
+CREATE UNIQUE INDEX IF NOT EXISTS recordings_seq ON recordings (seq);
+CREATE INDEX IF NOT EXISTS recordings_pending ON recordings (seq) WHERE status = 'pending';
 CREATE INDEX IF NOT EXISTS recordings_parts ON recordings (left_save) WHERE status = 'part';
 CREATE INDEX IF NOT EXISTS recordings_successors ON recordings (predecessor) WHERE predecessor IS NOT NULL;
 )sql";
@@ -184,7 +186,8 @@ class SqliteStorage final : public Storage {
     auto connection = pool_.Take();
     if (!connection) return AddResult::Error;
     Statement insert(*connection,
-                     "INSERT INTO recordings (id, bytes, size, uploaded_at) VALUES (?1, ?2, ?3, ?4) "
+                     "INSERT INTO recordings (id, seq, bytes, size, uploaded_at) VALUES "
+                     "(?1, (SELECT IFNULL(MAX(seq), 0) + 1 FROM recordings), ?2, ?3, ?4) "
                      "ON CONFLICT (id) DO NOTHING");
     if (!insert.Bind(1, id).BindBlob(2, bytes).Bind(3, static_cast<int64_t>(bytes.size())).Bind(4, NowMs()).Run()) {
       return AddResult::Error;
@@ -288,7 +291,7 @@ class SqliteStorage final : public Storage {
       Statement update(*connection,
                        "UPDATE recordings SET lease_until = ?1 + ?2, lease_owner = ?3, attempts = attempts + 1 "
                        "WHERE id = (SELECT id FROM recordings WHERE status = 'pending' AND "
-                       "(lease_until IS NULL OR lease_until < ?1) ORDER BY uploaded_at, id LIMIT 1) "
+                       "(lease_until IS NULL OR lease_until < ?1) ORDER BY seq LIMIT 1) "
                        "RETURNING id, bytes, attempts");
       update.Bind(1, now).Bind(2, leaseMs).Bind(3, taken.owner);
       const int step = update.Step();
@@ -313,18 +316,18 @@ class SqliteStorage final : public Storage {
     if (!connection) return FinishResult::Error;
     Transaction write(*connection, "BEGIN IMMEDIATE");
     if (!write.ok()) return FinishResult::Error;
-    int64_t uploadedAt = 0;
+    int64_t seq = 0;
     {
       Statement own(*connection,
-                    "SELECT uploaded_at FROM recordings WHERE id = ?1 AND status = 'pending' AND lease_owner = ?2");
+                    "SELECT seq FROM recordings WHERE id = ?1 AND status = 'pending' AND lease_owner = ?2");
       own.Bind(1, claim.id).Bind(2, claim.owner);
       const int step = own.Step();
       if (step == SQLITE_DONE) return FinishResult::LeaseLost;
       if (step != SQLITE_ROW) return FinishResult::Error;
-      uploadedAt = own.Int(0);
+      seq = own.Int(0);
     }
     ChainContext chain;
-    if (!resumedSave.empty() && !FindChain(*connection, claim.id, uploadedAt, resumedSave, &chain)) {
+    if (!resumedSave.empty() && !FindChain(*connection, seq, resumedSave, &chain)) {
       return FinishResult::Error;
     }
     const Verdict verdict = decide(chain);
@@ -367,14 +370,12 @@ class SqliteStorage final : public Storage {
  private:
   // The part stored before this upload whose left save it resumed, and whether an older upload
   // still waits for its play.
-  static bool FindChain(Connection& connection, const std::string& id, int64_t uploadedAt,
-                        const std::string& resumedSave, ChainContext* chain) {
+  static bool FindChain(Connection& connection, int64_t seq, const std::string& resumedSave, ChainContext* chain) {
     Statement part(connection,
                    "SELECT p.id, p.play_time_ms, EXISTS (SELECT 1 FROM recordings s WHERE s.predecessor = p.id "
                    "AND s.status IN ('accepted', 'part')) FROM recordings p WHERE p.status = 'part' AND "
-                   "p.left_save = ?1 AND (p.uploaded_at < ?2 OR (p.uploaded_at = ?2 AND p.id < ?3)) "
-                   "ORDER BY p.uploaded_at, p.id LIMIT 1");
-    part.Bind(1, resumedSave).Bind(2, uploadedAt).Bind(3, id);
+                   "p.left_save = ?1 AND p.seq < ?2 ORDER BY p.seq LIMIT 1");
+    part.Bind(1, resumedSave).Bind(2, seq);
     int step = part.Step();
     if (step == SQLITE_ROW) {
       chain->part = ChainLink{part.Text(0), part.Int(1), part.Int(2) != 0};
@@ -382,9 +383,8 @@ class SqliteStorage final : public Storage {
       return false;
     }
     Statement older(connection,
-                    "SELECT EXISTS (SELECT 1 FROM recordings WHERE status = 'pending' AND "
-                    "(uploaded_at < ?1 OR (uploaded_at = ?1 AND id < ?2)))");
-    older.Bind(1, uploadedAt).Bind(2, id);
+                    "SELECT EXISTS (SELECT 1 FROM recordings WHERE status = 'pending' AND seq < ?1)");
+    older.Bind(1, seq);
     if (older.Step() != SQLITE_ROW) return false;
     chain->olderUnverified = older.Int(0) != 0;
     return true;
