@@ -4,6 +4,7 @@ two layers must stay apart), so the folder tree keeps telling the order the code
 
   platform  <-  base (root <- os <- files <- replay <- services)  <-  engine (gfx <- input; sound)
             <-  shell  <-  game, meta  <-  app (with app/replay; app/sim on top)
+            <-  server (the world table, which plays recordings with the game's code)
 
 It also fails on a circle inside a layer: a header and its source are one unit (a module), and
 two units that need each other, directly or through a loop of others, cannot be read, tested
@@ -42,6 +43,8 @@ ALLOWED = {
     "app": {"platform", "shell", "game", "meta", "app/replay"} | BASE | ENGINE,
     "app/replay": {"platform", "shell", "game", "meta", "app"} | BASE | ENGINE,
     "app/sim": {"platform", "shell", "game", "meta", "app", "app/replay"} | BASE | ENGINE,
+    # The server plays recordings with the whole game below it; nothing of the game needs it.
+    "server": {"platform", "shell", "game", "meta", "app", "app/replay"} | BASE | ENGINE,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
