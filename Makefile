@@ -7,10 +7,11 @@ PREFIX       ?= /usr/local
 
 WEB_BUILD    ?= build-web
 WEB_PORT     ?= 8080
+WORLD_PORT   ?= 8180
 WINDOWS_BUILD ?= build-windows
 
 .PHONY: run test test-sanitize build deps configure bench fuzz screenshots install package clean \
-        web serve-web test-web windows test-windows
+        web serve-web serve-world test-web windows test-windows
 
 deps:
 	@scripts/install-deps
@@ -78,6 +79,13 @@ web: deps
 serve-web: web
 	@echo "Varnex: http://localhost:$(WEB_PORT)/"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# The world table with the page from one origin, on this machine only: the table on
+# http://localhost:$(WORLD_PORT)/, the page under /spielen/; the table's file is $(BUILD)/world.sqlite.
+serve-world: web build
+	@echo "Varnex: http://localhost:$(WORLD_PORT)/spielen/  table: http://localhost:$(WORLD_PORT)/"
+	@"$(BUILD)/game/varnex-server" --listen 127.0.0.1:$(WORLD_PORT) --database "$(BUILD)/world.sqlite" \
+	  --page "$(WEB_BUILD)" --uploads-per-hour 600
 
 # The page in headless Chromium: menu, play, save, reload, resume.
 test-web: web build
