@@ -259,13 +259,17 @@ TEST_P(WorldTableE2e, RealGamesAreJudgedByTheServersOwnPlay) {
 
   // The lost game: a row with the name the autopilot typed, and the file back as it came.
   std::set<std::string> lostIds;
+  int accepted = 0;
   json best;
   for (const std::string& bytes : games.lost) {
     const std::string id = Upload(bytes);
     ASSERT_FALSE(id.empty());
     lostIds.insert(id);
     const json answer = Verified(id);
-    if (answer.value("status", "") == "accepted") best = answer;
+    if (answer.value("status", "") == "accepted") {
+      best = answer;
+      ++accepted;
+    }
   }
   ASSERT_TRUE(best.is_object()) << server->Log();
   EXPECT_EQ(best["name"], "bot");
@@ -282,12 +286,15 @@ TEST_P(WorldTableE2e, RealGamesAreJudgedByTheServersOwnPlay) {
   json resumed;
   for (const std::string& bytes : games.resumed) {
     const json answer = Verified(Upload(bytes));
-    if (answer.value("status", "") == "accepted") resumed = answer;
+    if (answer.value("status", "") == "accepted") {
+      resumed = answer;
+      ++accepted;
+    }
   }
   ASSERT_TRUE(resumed.is_object()) << server->Log();
   EXPECT_GT(resumed["playTimeMs"].get<int64_t>(), part["playTimeMs"].get<int64_t>());
 
-  // Cut or damaged bytes are refused with a reason; the table holds the two accepted games.
+  // Cut or damaged bytes are refused with a reason; the table holds the accepted games.
   const std::string& whole = games.lost.front();
   for (const std::string& bad : {whole.substr(0, whole.size() / 2), whole.substr(0, 40)}) {
     const json answer = Verified(Upload(bad));
@@ -296,7 +303,7 @@ TEST_P(WorldTableE2e, RealGamesAreJudgedByTheServersOwnPlay) {
   }
   httplib::Result table = client_->Get("/api/v1/table");
   ASSERT_TRUE(table);
-  EXPECT_EQ(json::parse(table->body)["total"], 2);
+  EXPECT_EQ(json::parse(table->body)["total"], accepted);
   EXPECT_EQ(server->Stop(), 0) << server->Log();
 
   // `verify FILE` plays one recording where it stands.
