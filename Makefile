@@ -50,10 +50,11 @@ test-sanitize: deps
 # Benchmarks build optimised in their own folder, so the test build keeps its settings.
 bench: deps
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNEX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target varnex_bench varnex_present_bench varnex_startup_bench varnex varnex-sim stage_game
+	@cmake --build build-bench -j $(JOBS) --target varnex_bench varnex_present_bench varnex_startup_bench varnex varnex-sim varnex-server stage_game
 	@scripts/measure-runs build-bench
 	@scripts/measure-inactive-cpu build-bench
 	@scripts/measure-present build-bench
+	@scripts/measure-world-table build-bench
 	build-bench/bench/varnex_bench
 
 # libFuzzer targets, each run for FUZZ_SECONDS from its seed corpus.

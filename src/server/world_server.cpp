@@ -12,6 +12,10 @@ constexpr time_t kReadTimeoutSeconds = 10;
 constexpr time_t kWriteTimeoutSeconds = 10;
 constexpr time_t kKeepAliveSeconds = 5;
 constexpr size_t kKeepAliveRequests = 100;
+// httplib gives each connection a pool thread for as long as it is kept alive, so the pool is
+// sized for the connections served at once (uploads waiting for the write lock among them),
+// not for the cores; each thread that touches the database holds one connection to it.
+constexpr size_t kHttpThreads = 32;
 
 }  // namespace
 
@@ -26,11 +30,15 @@ WorldServer::~WorldServer() { Stop(); }
 bool WorldServer::Start(std::string* error) {
   http_ = std::make_unique<httplib::Server>();
   httplib::Server& http = *http_;
+  http.new_task_queue = [] { return new httplib::ThreadPool(kHttpThreads); };
   http.set_payload_max_length(kMaxUploadBytes);
   http.set_read_timeout(kReadTimeoutSeconds);
   http.set_write_timeout(kWriteTimeoutSeconds);
   http.set_keep_alive_timeout(kKeepAliveSeconds);
   http.set_keep_alive_max_count(kKeepAliveRequests);
+  // An answer goes out in more than one write (head, body): without this, delayed
+  // acknowledgements hold every small answer back by 40 ms.
+  http.set_tcp_nodelay(true);
   if (!settings_.pageFolder.empty()) {
     http.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
     http.set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
