@@ -65,6 +65,7 @@ Param Number(int64_t value) { return Param{std::to_string(value), false, false};
 Param TextOrNull(const std::string& value) { return Param{value, false, value.empty()}; }
 
 bool Ok(const Result& result) {
+  if (!result) return false;
   const ExecStatusType status = PQresultStatus(result.get());
   return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
@@ -205,7 +206,7 @@ class PostgresStorage final : public Storage {
     auto connection = Take();
     if (!connection) return AddResult::Error;
     Result result = Run(*connection, kInsert, {Text(id), Param{bytes, true, false}, Number(bytes.size())});
-    if (!Checked(connection, result)) return AddResult::Error;
+    if (!Ok(result)) return AddResult::Error;
     return std::string(PQcmdTuples(result.get())) == "1" ? AddResult::Added : AddResult::Existed;
   }
 
@@ -214,7 +215,7 @@ class PostgresStorage final : public Storage {
     if (!connection) return false;
     Transaction read(*connection);
     Result row = Run(*connection, kFind, {Text(id)});
-    if (!read.ok() || !Checked(connection, row)) return false;
+    if (!read.ok() || !Ok(row)) return false;
     if (PQntuples(row.get()) == 0) {
       info->reset();
       return true;
@@ -235,7 +236,7 @@ class PostgresStorage final : public Storage {
     found.predecessor = Value(row, 0, 8);
     if (found.status == RecordingStatus::Accepted && !found.hidden && found.finishedAtMs) {
       Result ahead = Run(*connection, kRank, {Number(found.score), Number(*found.finishedAtMs), Text(id)});
-      if (!Checked(connection, ahead)) return false;
+      if (!Ok(ahead)) return false;
       found.rank = IntValue(ahead, 0, 0) + 1;
     }
     read.Commit();
@@ -247,7 +248,7 @@ class PostgresStorage final : public Storage {
     auto connection = Take();
     if (!connection) return false;
     Result result = Run(*connection, kBytes, {Text(id)}, true);
-    if (!Checked(connection, result)) return false;
+    if (!Ok(result)) return false;
     if (PQntuples(result.get()) == 0) {
       bytes->reset();
     } else {
@@ -263,9 +264,9 @@ class PostgresStorage final : public Storage {
     Transaction read(*connection, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     if (!read.ok()) return false;
     Result rows = Run(*connection, kTable, {Number(limit), Number(offset)});
-    if (!Checked(connection, rows)) return false;
+    if (!Ok(rows)) return false;
     Result count = Run(*connection, kCount, {});
-    if (!Checked(connection, count)) return false;
+    if (!Ok(count)) return false;
     read.Commit();
     TablePage found;
     for (int i = 0; i < PQntuples(rows.get()); ++i) {
@@ -289,7 +290,7 @@ class PostgresStorage final : public Storage {
     Claim taken;
     taken.owner = NewLeaseToken();
     Result result = Run(*connection, kClaim, {Number(leaseMs), Text(taken.owner)});
-    if (!Checked(connection, result)) return false;
+    if (!Ok(result)) return false;
     if (PQntuples(result.get()) == 0) {
       claim->reset();
       return true;
@@ -298,7 +299,7 @@ class PostgresStorage final : public Storage {
     taken.attempts = static_cast<int>(IntValue(result, 0, 1));
     // The bytes never change once stored: read them outside the claim.
     Result bytes = Run(*connection, kBytes, {Text(taken.id)}, true);
-    if (!Checked(connection, bytes) || PQntuples(bytes.get()) != 1) return false;
+    if (!Ok(bytes) || PQntuples(bytes.get()) != 1) return false;
     taken.bytes = Value(bytes, 0, 0);
     *claim = std::move(taken);
     return true;
@@ -311,28 +312,28 @@ class PostgresStorage final : public Storage {
     Transaction write(*connection);
     if (!write.ok()) return FinishResult::Error;
     Result own = Run(*connection, kOwn, {Text(claim.id), Text(claim.owner)});
-    if (!Checked(connection, own)) return FinishResult::Error;
+    if (!Ok(own)) return FinishResult::Error;
     if (PQntuples(own.get()) == 0) return FinishResult::LeaseLost;
     const int64_t seq = IntValue(own, 0, 0);
     ChainContext chain;
     if (!resumedSave.empty()) {
       Result part = Run(*connection, kPart, {Text(resumedSave), Number(seq)});
-      if (!Checked(connection, part)) return FinishResult::Error;
+      if (!Ok(part)) return FinishResult::Error;
       if (PQntuples(part.get()) == 1) {
         chain.part = ChainLink{Value(part, 0, 0), IntValue(part, 0, 1), false};
         // A statement of its own: it sees what a play that held the part's lock committed.
         Result continued = Run(*connection, kContinued, {Text(chain.part->id)});
-        if (!Checked(connection, continued)) return FinishResult::Error;
+        if (!Ok(continued)) return FinishResult::Error;
         chain.part->continued = Value(continued, 0, 0) == "t";
       }
       Result older = Run(*connection, kOlder, {Number(seq)});
-      if (!Checked(connection, older)) return FinishResult::Error;
+      if (!Ok(older)) return FinishResult::Error;
       chain.olderUnverified = Value(older, 0, 0) == "t";
     }
     const Verdict verdict = decide(chain);
     if (verdict.status == RecordingStatus::Pending) {
       Result release = Run(*connection, kRelease, {Text(claim.id), Number(retryMs)});
-      if (!Checked(connection, release)) return FinishResult::Error;
+      if (!Ok(release)) return FinishResult::Error;
       return write.Commit() ? FinishResult::Deferred : FinishResult::Error;
     }
     const Param none{"", false, true};
@@ -342,7 +343,7 @@ class PostgresStorage final : public Storage {
                          verdict.played ? Number(verdict.score) : none,
                          verdict.played ? Number(verdict.playTimeMs) : none, TextOrNull(leftSave),
                          TextOrNull(resumedSave), TextOrNull(verdict.predecessor)});
-    if (!Checked(connection, update)) return FinishResult::Error;
+    if (!Ok(update)) return FinishResult::Error;
     return write.Commit() ? FinishResult::Written : FinishResult::Error;
   }
 
@@ -350,7 +351,7 @@ class PostgresStorage final : public Storage {
     auto connection = Take();
     if (!connection) return false;
     Result result = Run(*connection, kHide, {Text(id)});
-    if (!Checked(connection, result)) return false;
+    if (!Ok(result)) return false;
     *found = std::string(PQcmdTuples(result.get())) == "1";
     return true;
   }
@@ -359,15 +360,11 @@ class PostgresStorage final : public Storage {
     auto connection = Take();
     if (!connection) return false;
     Result result = Run(*connection, kProbe, {});
-    return Checked(connection, result);
+    return Ok(result);
   }
 
  private:
-  using Lease = ConnectionPool<Connection>::Lease;
-
-  Lease Take() { return pool_.Take(); }
-
-  static bool Checked(const Lease&, const Result& result) { return result && Ok(result); }
+  ConnectionPool<Connection>::Lease Take() { return pool_.Take(); }
 
   std::string url_;
   ConnectionPool<Connection> pool_;

@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -285,6 +286,52 @@ TEST_P(WorldServerTest, HealthAndCrossOriginReads) {
   ASSERT_TRUE(preflight);
   EXPECT_EQ(preflight->status, 204);
   EXPECT_NE(preflight->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+}
+
+// The page's files under /spielen/ beside the table, and nothing of the folders around them.
+TEST(WorldServerPage, ServesThePageFolderAndNothingOutsideIt) {
+  test_support::TempFolder folder;
+  std::filesystem::create_directories(folder.File("page/sub"));
+  test_support::WriteBytes(folder.File("page/index.html"), "<p>Seite</p>");
+  test_support::WriteBytes(folder.File("page/varnex.wasm"), "\0asm");
+  test_support::WriteBytes(folder.File("secret.txt"), "secret");
+  std::unique_ptr<Storage> storage = server_test::OpenFresh(folder.File("world.sqlite"));
+  ASSERT_TRUE(storage);
+  ServerSettings settings;
+  settings.port = 0;
+  settings.workers = 0;
+  settings.pageFolder = folder.File("page");
+  WorldServer server(*storage, settings, [] { return server_test::FactsReader(); });
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  httplib::Client client("127.0.0.1", server.port());
+
+  httplib::Result index = client.Get("/spielen/");
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->status, 200);
+  EXPECT_EQ(index->body, "<p>Seite</p>");
+  httplib::Result wasm = client.Get("/spielen/varnex.wasm");
+  ASSERT_TRUE(wasm);
+  EXPECT_EQ(wasm->get_header_value("Content-Type"), "application/wasm");
+  httplib::Result bare = client.Get("/spielen");
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->status, 302);
+  EXPECT_EQ(bare->get_header_value("Location"), "/spielen/");
+  for (const char* climb : {"/spielen/../secret.txt", "/spielen/%2e%2e/secret.txt", "/spielen/sub/../../secret.txt",
+                            "/spielen//etc/passwd"}) {
+    httplib::Result res = client.Get(climb);
+    ASSERT_TRUE(res) << climb;
+    EXPECT_EQ(res->status, 404) << climb;
+    EXPECT_EQ(res->body.find("secret"), std::string::npos) << climb;
+  }
+  httplib::Result table = client.Get("/");
+  ASSERT_TRUE(table);
+  EXPECT_NE(table->body.find("Weltbestenliste"), std::string::npos) << "/ stays the table";
+
+  WorldServer missing(*storage, [&] { ServerSettings s = settings; s.pageFolder = folder.File("nope"); return s; }(),
+                      [] { return server_test::FactsReader(); });
+  EXPECT_FALSE(missing.Start(&error));
+  EXPECT_NE(error.find("nope"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, WorldServerTest, testing::Values(Database::Sqlite, Database::Postgres),

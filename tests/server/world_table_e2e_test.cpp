@@ -306,13 +306,30 @@ TEST_P(WorldTableE2e, RealGamesAreJudgedByTheServersOwnPlay) {
   EXPECT_EQ(json::parse(table->body)["total"], accepted);
   EXPECT_EQ(server->Stop(), 0) << server->Log();
 
+  // `hide ID` takes the row off the table; an id not stored is an error.
+  const std::string bestId = best["id"];
+  test_support::ProcessResult hide = test_support::RunProcess(
+      {VARNEX_SERVER_PATH, "hide", bestId, "--database", database_}, test_support::ProcessOptions(folder_.path()));
+  EXPECT_EQ(hide.exitCode, 0) << hide.output;
+  hide = test_support::RunProcess({VARNEX_SERVER_PATH, "hide", std::string(32, '0'), "--database", database_},
+                                  test_support::ProcessOptions(folder_.path()));
+  EXPECT_EQ(hide.exitCode, 1) << hide.output;
+  server->Start();
+  ASSERT_TRUE(WaitUntilServing()) << server->Log();
+  table = client_->Get("/api/v1/table");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(json::parse(table->body)["total"], accepted - 1);
+  EXPECT_EQ(Status(bestId)["status"], "accepted");
+  EXPECT_FALSE(Status(bestId).contains("rank"));
+  EXPECT_EQ(server->Stop(), 0) << server->Log();
+
   // `verify FILE` plays one recording where it stands.
   WriteBytes(folder_.File("lost.vxr"), games.lost.front());
   const test_support::ProcessResult verify =
       test_support::RunProcess({VARNEX_SERVER_PATH, "verify", folder_.File("lost.vxr")},
                                test_support::ProcessOptions(folder_.path()));
   EXPECT_EQ(verify.exitCode, 0) << verify.output;
-  EXPECT_NE(verify.output.find("\"outcome\":\"played\""), std::string::npos) << verify.output;
+  EXPECT_TRUE(std::regex_search(verify.output, std::regex(R"("outcome"\s*:\s*"played")"))) << verify.output;
 }
 
 TEST_P(WorldTableE2e, EveryUploadAnswered202IsVerifiedExactlyOnceThroughKills) {
