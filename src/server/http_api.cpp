@@ -72,7 +72,9 @@ bool ReadId(const httplib::Request& req, httplib::Response& res, std::string* id
 void Upload(const ApiContext& context, const httplib::Request& req, httplib::Response& res) {
   if (req.body.empty()) return SendError(res, 400, "the body must be a recording (.vxr)");
   if (req.body.size() > kMaxUploadBytes) return SendError(res, 413, TooLargeText());
-  if (!context.uploads.Allow(req.remote_addr, NowMs())) {
+  const std::string address =
+      ClientAddress(req.remote_addr, req.get_header_value("X-Forwarded-For"), context.behindProxy);
+  if (!context.uploads.Allow(address, NowMs())) {
     res.set_header("Retry-After", "60");
     return SendError(res, 429, "too many uploads from this address; try again later");
   }
@@ -140,6 +142,16 @@ void Page(const ApiContext& context, const httplib::Request& req, httplib::Respo
 }
 
 }  // namespace
+
+std::string ClientAddress(const std::string& remoteAddress, const std::string& forwardedFor, bool behindProxy) {
+  if (!behindProxy) return remoteAddress;
+  const size_t comma = forwardedFor.rfind(',');
+  std::string last = comma == std::string::npos ? forwardedFor : forwardedFor.substr(comma + 1);
+  const size_t start = last.find_first_not_of(' ');
+  const size_t end = last.find_last_not_of(' ');
+  if (start == std::string::npos) return remoteAddress;
+  return last.substr(start, end - start + 1);
+}
 
 bool ParseCount(const std::string& text, int64_t* value) {
   if (text.empty() || text.size() > 9) return false;

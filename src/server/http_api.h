@@ -22,12 +22,17 @@ struct ApiContext {
   Storage& storage;
   RateLimit& uploads;
   std::function<void()> uploaded;   // a new recording waits for its play
+  bool behindProxy = false;         // the client's address is the last in X-Forwarded-For
 };
 
 inline constexpr int64_t kDefaultTableLimit = 10;
 inline constexpr int64_t kMaxTableLimit = 100;
 
 void AddApiRoutes(httplib::Server& server, const ApiContext& context);
+
+// The address an upload is counted against: the connection's, or behind a proxy the one the
+// proxy appended last to X-Forwarded-For (entries before it are the client's to invent).
+std::string ClientAddress(const std::string& remoteAddress, const std::string& forwardedFor, bool behindProxy);
 
 // A query number: digits only (at most 9); false for anything else.
 bool ParseCount(const std::string& text, int64_t* value);

@@ -86,6 +86,8 @@ ServerCommand ParseServerCommandLine(const std::vector<std::string>& args) {
       int seconds = 0;
       if (!number(1, 86400, &seconds)) return Usage("--lease-seconds needs a number >= 1");
       command.settings.worker.leaseMs = int64_t{seconds} * 1000;
+    } else if (arg == "--behind-proxy") {
+      command.settings.behindProxy = true;
     } else if (arg == "--page") {
       if (!hasValue || args[i + 1].empty()) return Usage("--page needs a folder");
       command.settings.pageFolder = args[++i];
@@ -103,10 +105,12 @@ std::string ServerUsageText() {
   return R"(varnex-server: the world table of Varnex.
 
   varnex-server [--listen ADDR:PORT] [--database DB] [--uploads-per-hour N] [--workers N]
-                [--lease-seconds S] [--page FOLDER]
+                [--lease-seconds S] [--page FOLDER] [--behind-proxy]
       Serves the table (default 127.0.0.1:8180, DB world.sqlite in the working folder) and
       verifies uploads with N threads (default 1; 0: only separate --worker processes verify).
       --page serves a folder (the game's page, `make web`) under /spielen/.
+      --behind-proxy: uploads are counted by the address a proxy in front appends to
+      X-Forwarded-For (only behind a proxy that does; else a client picks its own).
   varnex-server --worker [--database DB] [--workers N] [--lease-seconds S]
       Only verifies: claims pending recordings from the database, plays and judges them.
   varnex-server hide ID [--database DB]

@@ -55,9 +55,11 @@ bool WorldServer::Start(std::string* error) {
     workers_ = std::make_unique<VerificationWorkers>(storage_, makeVerify_, settings_.worker, settings_.workers);
   }
   VerificationWorkers* workers = workers_.get();
-  api_ = std::make_unique<ApiContext>(ApiContext{storage_, uploads_, [workers] {
+  api_ = std::make_unique<ApiContext>(ApiContext{storage_, uploads_,
+                                                 [workers] {
                                                    if (workers) workers->Wake();
-                                                 }});
+                                                 },
+                                                 settings_.behindProxy});
   AddApiRoutes(http, *api_);
   if (settings_.port == 0) {
     port_ = http.bind_to_any_port(settings_.host);

@@ -15,6 +15,7 @@ struct ServerSettings {
   int uploadsPerHour = 60;    // per address
   int workers = 1;            // verification threads in this process
   std::string pageFolder;     // "": no page; else its static files under /spielen/
+  bool behindProxy = false;   // count uploads by the proxy's X-Forwarded-For
   WorkerSettings worker;
 };
 

@@ -16,7 +16,7 @@ TEST(ServerOptions, CommandsAndTheirSettings) {
 
   const ServerCommand full = ParseServerCommandLine({"--listen", "0.0.0.0:9000", "--database", "postgresql://db/w",
                                                      "--uploads-per-hour", "500", "--workers", "0", "--page",
-                                                     "build-web", "--lease-seconds", "5"});
+                                                     "build-web", "--lease-seconds", "5", "--behind-proxy"});
   EXPECT_EQ(full.kind, Kind::Serve);
   EXPECT_EQ(full.settings.host, "0.0.0.0");
   EXPECT_EQ(full.settings.port, 9000);
@@ -25,6 +25,8 @@ TEST(ServerOptions, CommandsAndTheirSettings) {
   EXPECT_EQ(full.settings.workers, 0);
   EXPECT_EQ(full.settings.pageFolder, "build-web");
   EXPECT_EQ(full.settings.worker.leaseMs, 5000);
+  EXPECT_TRUE(full.settings.behindProxy);
+  EXPECT_FALSE(serve.settings.behindProxy);
 
   EXPECT_EQ(ParseServerCommandLine({"--listen", "[::1]:8180"}).settings.host, "::1");
   const ServerCommand worker = ParseServerCommandLine({"--worker", "--workers", "2", "--database", "w.sqlite"});

@@ -197,6 +197,30 @@ TEST_P(WorldServerTest, OneAddressUploadsOnlySoOftenAnHour) {
             "no recording has this id");
   // Reading is never limited.
   for (int i = 0; i < 5; ++i) GetJson("/api/v1/table");
+  // Not behind a proxy: a forwarded address is the client's invention and changes nothing.
+  httplib::Headers forwarded = {{"X-Forwarded-For", "198.51.100.7"}};
+  httplib::Result invented = client_->Post("/api/v1/recordings", forwarded,
+                                           server_test::Recording(server_test::Lost("R", 98)), "application/octet-stream");
+  ASSERT_TRUE(invented);
+  EXPECT_EQ(invented->status, 429);
+}
+
+TEST(ClientAddress, BehindAProxyTheAddressItAppendedCounts) {
+  struct Case {
+    const char* forwarded;
+    bool behindProxy;
+    const char* address;
+  } cases[] = {
+      {"198.51.100.7", false, "127.0.0.1"},
+      {"198.51.100.7", true, "198.51.100.7"},
+      {"1.2.3.4, 198.51.100.7", true, "198.51.100.7"},   // the first entry came from the client
+      {"1.2.3.4,198.51.100.7 ", true, "198.51.100.7"},
+      {"", true, "127.0.0.1"},
+      {" ", true, "127.0.0.1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClientAddress("127.0.0.1", c.forwarded, c.behindProxy), c.address) << c.forwarded << c.behindProxy;
+  }
 }
 
 TEST_P(WorldServerTest, RefusedAndUnfinishedGamesStayOffTheTable) {
