@@ -1,5 +1,9 @@
 // varnex-server: the world table. Serves the table and its API, verifies uploads by playing
 // them with the game's own code, or does one of its small jobs (see ServerUsageText).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -24,21 +28,36 @@ std::string OwnProgram(const char* argv0) {
   return error ? std::string(argv0) : self.string();
 }
 
-// Blocks the quit signals in every thread started after it, so that only WaitForQuitSignal
-// takes them.
-sigset_t BlockQuitSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  return signals;
+// The write end of the pipe through which a quit signal wakes the main thread (a signal handler
+// may touch nothing else). A handler, not blocked signals and sigwait: the verifier's children,
+// started from worker threads, would inherit a blocked signal mask across exec.
+int quitPipeWrite = -1;
+
+void OnQuitSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(quitPipeWrite, &byte, 1);
 }
 
-void WaitForQuitSignal(const sigset_t& signals) {
-  int signal = 0;
-  sigwait(&signals, &signal);
+// Answers the read end of the pipe a quit signal writes to; -1 when it cannot be made.
+int WatchQuitSignals() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  quitPipeWrite = ends[1];
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  // A client that goes away mid-answer must cost its connection, not the process (httplib
+  // writes with send() without MSG_NOSIGNAL).
+  std::signal(SIGPIPE, SIG_IGN);
+  return ends[0];
+}
+
+void WaitForQuitSignal(int quitPipeRead) {
+  char byte = 0;
+  while (read(quitPipeRead, &byte, 1) < 0 && errno == EINTR) {
+  }
 }
 
 std::unique_ptr<Storage> Open(const std::string& database) {
@@ -53,7 +72,11 @@ VerificationWorkers::MakeVerify VerifyMaker(const std::string& program) {
 }
 
 int Serve(const ServerCommand& command, const std::string& program) {
-  const sigset_t signals = BlockQuitSignals();
+  const int quit = WatchQuitSignals();
+  if (quit < 0) {
+    std::fprintf(stderr, "varnex-server: cannot watch for quit signals\n");
+    return kExitFailed;
+  }
   std::unique_ptr<Storage> storage = Open(command.database);
   if (!storage) return kExitFailed;
   ServerSettings settings = command.settings;
@@ -66,19 +89,23 @@ int Serve(const ServerCommand& command, const std::string& program) {
   }
   std::fprintf(stderr, "varnex-server %s: http://%s:%d/ (%d verification thread%s)\n", VersionText().c_str(),
                settings.host.c_str(), server.port(), settings.workers, settings.workers == 1 ? "" : "s");
-  WaitForQuitSignal(signals);
+  WaitForQuitSignal(quit);
   server.Stop();
   return 0;
 }
 
 int Work(const ServerCommand& command, const std::string& program) {
-  const sigset_t signals = BlockQuitSignals();
+  const int quit = WatchQuitSignals();
+  if (quit < 0) {
+    std::fprintf(stderr, "varnex-server: cannot watch for quit signals\n");
+    return kExitFailed;
+  }
   std::unique_ptr<Storage> storage = Open(command.database);
   if (!storage) return kExitFailed;
   WorkerSettings settings = command.settings.worker;
   settings.serverVersion = VersionText();
   VerificationWorkers workers(*storage, VerifyMaker(program), settings, command.settings.workers);
-  WaitForQuitSignal(signals);
+  WaitForQuitSignal(quit);
   workers.Stop();
   return 0;
 }
