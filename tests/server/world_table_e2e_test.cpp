@@ -204,7 +204,8 @@ class WorldTableE2e : public testing::TestWithParam<Database> {
 
   std::unique_ptr<ServerProcess> Worker(const std::string& log) {
     return std::make_unique<ServerProcess>(
-        std::vector<std::string>{"--worker", "--database", database_, "--lease-seconds", "3"}, folder_.File(log),
+        // A lease longer than a whole game's play on a loaded machine (about 12 s here).
+        std::vector<std::string>{"--worker", "--database", database_, "--lease-seconds", "40"}, folder_.File(log),
         folder_.path());
   }
 
