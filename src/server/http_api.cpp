@@ -177,7 +177,7 @@ void AddApiRoutes(httplib::Server& server, const ApiContext& context) {
   server.Get("/healthz", [api](const httplib::Request&, httplib::Response& res) {
     const bool healthy = api->storage.Healthy();
     res.status = healthy ? 200 : 503;
-    res.set_content(healthy ? "ok\n" : "database unavailable\n", "text/plain");
+    res.set_content(healthy ? "ok" : "database unavailable", "text/plain");
   });
   // The page may be served from another origin than the table: the API is public and takes no
   // credentials, so any origin may read it and upload.

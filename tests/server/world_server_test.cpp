@@ -302,7 +302,7 @@ TEST_P(WorldServerTest, HealthAndCrossOriginReads) {
   httplib::Result health = client_->Get("/healthz");
   ASSERT_TRUE(health);
   EXPECT_EQ(health->status, 200);
-  EXPECT_EQ(health->body, "ok\n");
+  EXPECT_EQ(health->body, "ok");
   httplib::Result table = client_->Get("/api/v1/table");
   ASSERT_TRUE(table);
   EXPECT_EQ(table->get_header_value("Access-Control-Allow-Origin"), "*");
