@@ -7,10 +7,11 @@ PREFIX       ?= /usr/local
 
 WEB_BUILD    ?= build-web
 WEB_PORT     ?= 8080
+WORLD_PORT   ?= 8180
 WINDOWS_BUILD ?= build-windows
 
 .PHONY: run test test-sanitize build deps configure bench fuzz screenshots install package clean \
-        web serve-web test-web windows test-windows
+        web serve-web serve-world test-web windows test-windows
 
 deps:
 	@scripts/install-deps
@@ -54,6 +55,7 @@ bench: deps
 	@scripts/measure-verify build-bench
 	@scripts/measure-inactive-cpu build-bench
 	@scripts/measure-present build-bench
+	@scripts/measure-world-table build-bench
 	build-bench/bench/varnex_bench
 
 # libFuzzer targets, each run for FUZZ_SECONDS from its seed corpus.
@@ -79,6 +81,13 @@ web: deps
 serve-web: web
 	@echo "Varnex: http://localhost:$(WEB_PORT)/"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# The world table with the page from one origin, on this machine only: the table on
+# http://localhost:$(WORLD_PORT)/, the page under /spielen/; the table's file is $(BUILD)/world.sqlite.
+serve-world: web build
+	@echo "Varnex: http://localhost:$(WORLD_PORT)/spielen/  table: http://localhost:$(WORLD_PORT)/"
+	@"$(BUILD)/game/varnex-server" --listen 127.0.0.1:$(WORLD_PORT) --database "$(BUILD)/world.sqlite" \
+	  --page "$(WEB_BUILD)" --uploads-per-hour 600
 
 # The page in headless Chromium: menu, play, save, reload, resume.
 test-web: web build

@@ -25,21 +25,25 @@ add_custom_command(
   COMMENT "Icon sizes")
 
 configure_file(${dist}/varnex.6.in ${generated}/varnex.6 @ONLY)
+configure_file(${dist}/varnex-server.1.in ${generated}/varnex-server.1 @ONLY)
 configure_file(${dist}/${VARNEX_APP_ID}.metainfo.xml.in ${generated}/${VARNEX_APP_ID}.metainfo.xml @ONLY)
 configure_file(${dist}/copyright.in ${generated}/copyright @ONLY)
 configure_file(${dist}/changelog.in ${generated}/changelog @ONLY)
 # Man pages and the Debian changelog go compressed, without a time stamp (reproducible).
-foreach(doc varnex.6 changelog)
+foreach(doc varnex.6 varnex-server.1 changelog)
   add_custom_command(
     OUTPUT ${generated}/${doc}.gz
     COMMAND gzip -9nc ${generated}/${doc} > ${generated}/${doc}.gz
     DEPENDS ${generated}/${doc}
     COMMENT "Compressing ${doc}")
 endforeach()
-add_custom_target(varnex_dist_files ALL DEPENDS ${icon_files} ${generated}/varnex.6.gz ${generated}/changelog.gz)
+add_custom_target(varnex_dist_files ALL DEPENDS ${icon_files} ${generated}/varnex.6.gz ${generated}/varnex-server.1.gz
+                  ${generated}/changelog.gz)
 
 install(TARGETS varnex RUNTIME DESTINATION ${VARNEX_INSTALL_BINDIR})
 install(TARGETS varnex-sim RUNTIME DESTINATION ${VARNEX_INSTALL_TOOLDIR})
+# The world table's server is a program, not a game: bin/, beside the game's data it plays with.
+install(TARGETS varnex-server RUNTIME DESTINATION ${VARNEX_INSTALL_SERVERDIR})
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/Varnex Data" DESTINATION ${VARNEX_INSTALL_DATADIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/VarnexIcon.png DESTINATION ${VARNEX_INSTALL_DATADIR})
 install(FILES ${dist}/${VARNEX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -49,6 +53,7 @@ foreach(size ${VARNEX_ICON_SIZES})
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME varnex.png)
 endforeach()
 install(FILES ${generated}/varnex.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${generated}/varnex-server.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/varnex)
 
 # make package: the same install under /usr as a Debian package whose dependencies come from the libraries it links.

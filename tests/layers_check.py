@@ -3,7 +3,8 @@
 two layers must stay apart), so the folder tree keeps telling the order the code depends in.
 
   platform  <-  base (root <- os <- files <- replay <- services)  <-  engine (gfx <- input; sound)
-            <-  shell  <-  game, meta  <-  app (with app/replay; app/sim and server on top)
+            <-  shell  <-  game, meta  <-  app (with app/replay; app/sim on top)
+            <-  server (the world table, which plays recordings with the game's code)
 
 It also fails on a circle inside a layer: a header and its source are one unit (a module), and
 two units that need each other, directly or through a loop of others, cannot be read, tested
@@ -42,7 +43,7 @@ ALLOWED = {
     "app": {"platform", "shell", "game", "meta", "app/replay"} | BASE | ENGINE,
     "app/replay": {"platform", "shell", "game", "meta", "app"} | BASE | ENGINE,
     "app/sim": {"platform", "shell", "game", "meta", "app", "app/replay"} | BASE | ENGINE,
-    # The world table's server plays recordings with the game's own code: it sits on top.
+    # The server plays recordings with the whole game below it; nothing of the game needs it.
     "server": {"platform", "shell", "game", "meta", "app", "app/replay"} | BASE | ENGINE,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

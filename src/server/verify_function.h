@@ -1,6 +1,7 @@
 #pragma once
-// The verification a worker runs for each claimed recording: production wires a Verifier (a
-// child process of this program); tests of the HTTP and storage layers may pass their own.
+// The one seam between the table's worker and the play of a recording: a function from a
+// recording's bytes to what the play found. Production plays with a Verifier; the API's tests
+// hand the worker a function of their own.
 #include <functional>
 #include <string>
 
@@ -8,5 +9,6 @@
 
 using VerifyFunction = std::function<PlayFacts(const std::string& recording)>;
 
-// A function backed by a Verifier of its own, started from `program` (this executable).
+// A function backed by a Verifier of its own that runs `program verify-service`. Each worker
+// thread makes its own: a Verifier plays one recording at a time.
 VerifyFunction MakeVerifyFunction(const std::string& program);

@@ -14,19 +14,23 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 game="$prefix/games/varnex"
 sim="$prefix/libexec/varnex/varnex-sim"
-[[ -x "$game" && -x "$sim" ]] || fail "the executables are not installed"
+server="$prefix/bin/varnex-server"
+[[ -x "$game" && -x "$sim" && -x "$server" ]] || fail "the executables are not installed"
 
 desktop-file-validate "$prefix"/share/applications/*.desktop
 appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml
 if command -v groff >/dev/null; then
-  warnings=$(zcat "$prefix/share/man/man6/varnex.6.gz" | groff -man -ww -z 2>&1)
-  [[ -z "$warnings" ]] || fail "the man page: $warnings"
+  for page in man6/varnex.6.gz man1/varnex-server.1.gz; do
+    warnings=$(zcat "$prefix/share/man/$page" | groff -man -ww -z 2>&1)
+    [[ -z "$warnings" ]] || fail "the man page $page: $warnings"
+  done
 fi
 for size in 16 22 24 32 48 64 128; do
   file "$prefix/share/icons/hicolor/${size}x${size}/apps/varnex.png" | grep -q "PNG image data, $size x $size" ||
     fail "no ${size}x${size} icon"
 done
 [[ "$("$game" --version)" == "varnex $version" ]] || fail "--version: $("$game" --version)"
+[[ "$("$server" --version)" == "varnex-server $version" ]] || fail "varnex-server --version: $("$server" --version)"
 
 export HOME="$work/home" XDG_DATA_HOME="$work/xdg"
 mkdir -p "$HOME" "$work/cwd"
