@@ -55,7 +55,7 @@ bench: deps
 	@scripts/measure-verify build-bench
 	@scripts/measure-inactive-cpu build-bench
 	@scripts/measure-present build-bench
-	@scripts/measure-world-table build-bench
+	@scripts/bench-world build-bench
 	build-bench/bench/varnex_bench
 
 # libFuzzer targets, each run for FUZZ_SECONDS from its seed corpus.

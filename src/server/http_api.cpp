@@ -115,7 +115,7 @@ void Table(const ApiContext& context, const httplib::Request& req, httplib::Resp
   int64_t limit = 0, offset = 0;
   if (!ReadPaging(req, res, &limit, &offset)) return;
   TablePage page;
-  if (!context.storage.ReadTable(limit, offset, &page)) return SendUnavailable(res);
+  if (!context.table.Read(limit, offset, &page)) return SendUnavailable(res);
   json rows = json::array();
   for (const TableRow& row : page.rows) {
     rows.push_back({{"rank", row.rank},
@@ -133,7 +133,7 @@ void Page(const ApiContext& context, const httplib::Request& req, httplib::Respo
   if (!ReadPaging(req, res, &limit, &offset)) return;
   if (!req.has_param("limit")) limit = kMaxTableLimit;
   TablePage page;
-  if (!context.storage.ReadTable(limit, offset, &page)) {
+  if (!context.table.Read(limit, offset, &page)) {
     res.status = 503;
     res.set_content("Die Bestenliste ist gerade nicht erreichbar.\n", "text/plain; charset=utf-8");
     return;

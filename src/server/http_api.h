@@ -13,6 +13,7 @@
 
 #include "server/rate_limit.h"
 #include "server/storage.h"
+#include "server/table_cache.h"
 
 namespace httplib {
 class Server;
@@ -20,6 +21,7 @@ class Server;
 
 struct ApiContext {
   Storage& storage;
+  TableCache& table;
   RateLimit& uploads;
   std::function<void()> uploaded;   // a new recording waits for its play
   bool behindProxy = false;         // the client's address is the last in X-Forwarded-For

@@ -344,7 +344,10 @@ class PostgresStorage final : public Storage {
                          verdict.played ? Number(verdict.playTimeMs) : none, TextOrNull(leftSave),
                          TextOrNull(resumedSave), TextOrNull(verdict.predecessor)});
     if (!Ok(update)) return FinishResult::Error;
-    return write.Commit() ? FinishResult::Written : FinishResult::Error;
+    if (!write.Commit()) return FinishResult::Error;
+    // Only an accepted game comes onto the table.
+    if (verdict.status == RecordingStatus::Accepted) NoteTableWrite();
+    return FinishResult::Written;
   }
 
   bool Hide(const std::string& id, bool* found) override {
@@ -353,6 +356,7 @@ class PostgresStorage final : public Storage {
     Result result = Run(*connection, kHide, {Text(id)});
     if (!Ok(result)) return false;
     *found = std::string(PQcmdTuples(result.get())) == "1";
+    NoteTableWrite();
     return true;
   }
 

@@ -348,7 +348,10 @@ class SqliteStorage final : public Storage {
     }
     update.Bind(7, NowMs()).BindOrNull(8, leftSave).BindOrNull(9, resumedSave).BindOrNull(10, verdict.predecessor);
     if (!update.Run()) return FinishResult::Error;
-    return write.Commit() ? FinishResult::Written : FinishResult::Error;
+    if (!write.Commit()) return FinishResult::Error;
+    // Only an accepted game comes onto the table.
+    if (verdict.status == RecordingStatus::Accepted) NoteTableWrite();
+    return FinishResult::Written;
   }
 
   bool Hide(const std::string& id, bool* found) override {
@@ -357,6 +360,7 @@ class SqliteStorage final : public Storage {
     Statement update(*connection, "UPDATE recordings SET hidden = 1 WHERE id = ?1");
     if (!update.Bind(1, id).Run()) return false;
     *found = sqlite3_changes(connection->db) > 0;
+    NoteTableWrite();
     return true;
   }
 

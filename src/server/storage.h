@@ -7,6 +7,7 @@
 // recordings under a lease (a token and an end time), and only the claim's holder can write
 // its verdict, once: a worker that dies mid-play leaves the recording to the next claim after
 // the lease ran out.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -78,4 +79,14 @@ class Storage {
   // false with *found false: no such recording.
   virtual bool Hide(const std::string& id, bool* found) = 0;
   virtual bool Healthy() = 0;
+
+  // How many writes that may change the table (verdicts, hidden rows) went through this object:
+  // a copy of the table read before is still this process's latest while the count stands.
+  uint64_t TableWrites() const { return tableWrites_.load(std::memory_order_acquire); }
+
+ protected:
+  void NoteTableWrite() { tableWrites_.fetch_add(1, std::memory_order_release); }
+
+ private:
+  std::atomic<uint64_t> tableWrites_{0};
 };

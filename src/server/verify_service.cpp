@@ -1,6 +1,7 @@
 #include "server/verify_service.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -30,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxAnswerBytes = 1024 * 1024;
+constexpr int kPlayNiceness = 10;
 
 PlayFacts::End EndOf(GameEnd end) {
   switch (end) {
@@ -145,6 +147,14 @@ PlayFacts PlayInChild(const std::string& bytes, const std::string& root, const V
   return FailedFacts(WhyChildFailed(status, !answered, limits));
 }
 
+// The plays' player files: in memory where the system offers it. A play writes its save and
+// table as the game does, synced to disk, which on a disk costs more than the play itself.
+std::string MakePlayRoot() {
+  char pattern[] = "/dev/shm/varnex-verify-XXXXXX";
+  if (::mkdtemp(pattern) != nullptr) return pattern;
+  return CreatePrivateTempFolder("varnex-verify-");
+}
+
 int ParseLimit(const std::string& text, int fallback) {
   try {
     const int value = std::stoi(text);
@@ -161,10 +171,12 @@ int RunVerifyService(const std::vector<std::string>& args) {
   if (args.size() >= 1) limits.cpuSeconds = ParseLimit(args[0], limits.cpuSeconds);
   if (args.size() >= 2) limits.wallSeconds = ParseLimit(args[1], limits.wallSeconds);
   if (args.size() >= 3) limits.memoryBytes = uint64_t(ParseLimit(args[2], 1024)) << 20;
+  // Plays are background work: the table's readers, waiting on an answer, go first.
+  setpriority(PRIO_PROCESS, 0, kPlayNiceness);
   // Standard output is the answers' pipe: anything the game prints goes to standard error.
   const int answers = dup(STDOUT_FILENO);
   dup2(STDERR_FILENO, STDOUT_FILENO);
-  const std::string root = CreatePrivateTempFolder("varnex-verify-");
+  const std::string root = MakePlayRoot();
   if (answers < 0 || root.empty() || !PrepareBlindPlay(GameLayout(), root)) {
     std::fprintf(stderr, "varnex-server: the game could not be prepared to play recordings\n");
     return 1;

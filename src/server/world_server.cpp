@@ -23,7 +23,8 @@ WorldServer::WorldServer(Storage& storage, ServerSettings settings, Verification
     : storage_(storage),
       settings_(std::move(settings)),
       makeVerify_(std::move(makeVerify)),
-      uploads_(settings_.uploadsPerHour) {}
+      uploads_(settings_.uploadsPerHour),
+      table_(storage, std::chrono::milliseconds(settings_.tableCacheMs)) {}
 
 WorldServer::~WorldServer() { Stop(); }
 
@@ -55,7 +56,7 @@ bool WorldServer::Start(std::string* error) {
     workers_ = std::make_unique<VerificationWorkers>(storage_, makeVerify_, settings_.worker, settings_.workers);
   }
   VerificationWorkers* workers = workers_.get();
-  api_ = std::make_unique<ApiContext>(ApiContext{storage_, uploads_,
+  api_ = std::make_unique<ApiContext>(ApiContext{storage_, table_, uploads_,
                                                  [workers] {
                                                    if (workers) workers->Wake();
                                                  },

@@ -16,6 +16,7 @@ struct ServerSettings {
   int workers = 1;            // verification threads in this process
   std::string pageFolder;     // "": no page; else its static files under /spielen/
   bool behindProxy = false;   // count uploads by the proxy's X-Forwarded-For
+  int tableCacheMs = 1000;    // how old a table page may be when written elsewhere (0: always read)
   WorkerSettings worker;
 };
 
@@ -38,6 +39,7 @@ class WorldServer {
   ServerSettings settings_;
   VerificationWorkers::MakeVerify makeVerify_;
   RateLimit uploads_;
+  TableCache table_;
   std::unique_ptr<ApiContext> api_;
   std::unique_ptr<httplib::Server> http_;
   std::unique_ptr<VerificationWorkers> workers_;
