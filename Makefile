@@ -55,7 +55,8 @@ bench: deps
 	@scripts/measure-verify build-bench
 	@scripts/measure-inactive-cpu build-bench
 	@scripts/measure-present build-bench
-	@scripts/bench-world build-bench
+	@scripts/bench-world build-bench 20 sqlite
+	@scripts/bench-world build-bench 20 postgres
 	build-bench/bench/varnex_bench
 
 # libFuzzer targets, each run for FUZZ_SECONDS from its seed corpus.
