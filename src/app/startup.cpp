@@ -5,6 +5,8 @@
 #include "shell/embedded_assets.h"
 #include "shell/frame_input.h"
 #include "app/main_menu.h"
+#include "app/replay/game_recording.h"
+#include "base/replay/replay.h"
 #include "shell/screen.h"
 #include "base/files/file.h"
 #include "base/program_end.h"
@@ -66,9 +68,12 @@ void ShutDownAfterError() {
 }
 
 void SaveOnDisplayLost() {
+  // What follows is recorded after the point, so that a replay of the game ends as it did.
+  replay::NoteDisplayLost();
   if (LiveGameOnlyInMemory()) SaveGameWithoutDisplay();
-  // Departure: a score waiting in the name entry goes into the table under the name typed so far.
-  EnterTypedNameNow();
+  // Departure: a score waiting in the name entry goes into the table under the name typed so
+  // far, and the game's recording is kept as the table's.
+  if (EnterTypedNameNow() != 0) FinishRunningRecording(EnteredHighscoreRow());
   // Departure: the settings are written on this end too.
   SaveSettings();
 }

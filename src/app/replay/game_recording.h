@@ -33,3 +33,8 @@ class GameRecording {
   std::string startStamp_;
   State state_ = State::kOff;
 };
+
+// Finishes the recording of the game running now, if one is, as Finish does: the display-lost
+// handler's way to keep a game that entered the table under its row (the process ends without
+// returning to the recording's owner).
+void FinishRunningRecording(int highscoreRow);

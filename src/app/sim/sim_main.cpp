@@ -253,6 +253,8 @@ void Execute(const SimCommand& command, uint64_t frame) {
       break;
     case SimCommandKind::Quit:
       EndProgram(ExitCode::Normal);
+    case SimCommandKind::LoseDisplay:
+      headless::LoseDisplay();
     case SimCommandKind::Close:
       headless::InjectQuit();
       break;

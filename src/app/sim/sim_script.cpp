@@ -162,6 +162,9 @@ std::string ParseCommand(const std::string& text, SimCommand* command) {
   } else if (name == "close") {
     if (auto e = expectArgs(0, "close"); !e.empty()) return e;
     command->kind = SimCommandKind::Close;
+  } else if (name == "display") {
+    if (args.size() != 1 || args[0] != "lost") return "display: expected lost";
+    command->kind = SimCommandKind::LoseDisplay;
   } else {
     return "unknown command '" + name + "'";
   }

@@ -66,11 +66,23 @@ const char* KindName(Kind kind) {
 
 std::string At() { return " at frame " + std::to_string(FrameNumber()); }
 
+// The next recorded reading, whatever its kind; false at the recording's end or damage. Where
+// the recorded game lost its display, the handler's counterpart takes over and never returns.
+bool NextReading(Reading* reading) {
+  SeamState& s = State();
+  if (!s.reader.Next(reading)) return false;
+  if (reading->kind == Kind::Flag && reading->flag == FlagKind::DisplayLost) {
+    if (s.options.displayLost) s.options.displayLost();
+    Stop(PlaybackStop::Diverged, "the recorded game lost its display" + At() + ", and this playback cannot follow it");
+  }
+  return true;
+}
+
 // The next recorded reading, which must be of this kind.
 Reading Expect(Kind kind) {
   SeamState& s = State();
   Reading reading;
-  if (!s.reader.Next(&reading)) {
+  if (!NextReading(&reading)) {
     if (!s.reader.error().empty()) Stop(PlaybackStop::Damaged, "the recording is damaged: " + s.reader.error());
     Stop(PlaybackStop::CutShort,
          std::string("the recording ends") + At() + " while the game still runs (it was cut short)");
@@ -196,7 +208,7 @@ bool ReadKeyboardState(uint8_t keys[256]) {
   if (s.mode == Mode::Playing) {
     if (s.readHook) s.readHook();
     Reading reading;
-    if (!s.reader.Next(&reading)) Expect(Kind::Keys);   // ends playback with the reason
+    if (!NextReading(&reading)) Expect(Kind::Keys);   // ends playback with the reason
     if (reading.kind == Kind::Flag && reading.flag == FlagKind::KeyboardRead) return false;
     if (reading.kind != Kind::Keys) {
       Stop(PlaybackStop::Diverged, std::string("the game diverged") + At() +
@@ -285,6 +297,11 @@ void StartRecording(const Header& header, ChecksumFunction checksum, PieceFuncti
 }
 
 bool Recording() { return State().mode == Mode::Recording; }
+
+void NoteDisplayLost() {
+  SeamState& s = State();
+  if (s.mode == Mode::Recording) s.writer->Flag(FlagKind::DisplayLost, true);
+}
 
 std::string FinishRecording(std::string_view endState) {
   SeamState& s = State();

@@ -3,6 +3,7 @@
 #include <array>
 #include <bitset>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/latin1.h"
 #include "platform/headless.h"
@@ -52,6 +53,9 @@ struct HeadlessState {
   bool pumpHookRunning = false;   // its injections read input, which must not run it again
   std::function<void(uint64_t)> presentHook;
   std::function<void(uint64_t)> frameHook;
+
+  void (*displayLostHandler)() = nullptr;
+  int displayLostExitCode = 1;
 };
 
 HeadlessState& State() {
@@ -184,8 +188,9 @@ void ForgetQuitRequest() {
   platform_common::ForgetQuitSignal();
 }
 
-void SetDisplayLostHandler(void (*)(), int) {
-  // A virtual display is never lost.
+void SetDisplayLostHandler(void (*handler)(), int exitCode) {
+  State().displayLostHandler = handler;
+  State().displayLostExitCode = exitCode;
 }
 
 void ShowingScreen(const char* name) { State().screen = name != nullptr ? name : ""; }
@@ -278,6 +283,13 @@ void InjectFocus(bool gained) {
 
 void InjectQuit() {
   State().quit = true;
+}
+
+void LoseDisplay() {
+  std::fputs("varnex: the connection to the display was lost\n", stderr);
+  if (State().displayLostHandler != nullptr) State().displayLostHandler();
+  std::fflush(nullptr);
+  std::_Exit(State().displayLostExitCode);
 }
 
 uint64_t FramesPresented() {
