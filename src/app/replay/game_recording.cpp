@@ -107,6 +107,8 @@ void GameRecording::Finish(int highscoreRow) {
   TidyReplayFolder(fileName);
 }
 
+// Departure: a lost display finishes the running game's recording, so a game that entered the
+// table keeps it under its row.
 void FinishRunningRecording(int highscoreRow) {
   if (GameRecording* running = State().recording) running->Finish(highscoreRow);
 }
