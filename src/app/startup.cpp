@@ -6,6 +6,7 @@
 #include "shell/frame_input.h"
 #include "app/main_menu.h"
 #include "app/replay/game_recording.h"
+#include "app/world/world_outbox.h"
 #include "base/replay/replay.h"
 #include "shell/screen.h"
 #include "base/files/file.h"
@@ -73,7 +74,10 @@ void SaveOnDisplayLost() {
   if (LiveGameOnlyInMemory()) SaveGameWithoutDisplay();
   // Departure: a score waiting in the name entry goes into the table under the name typed so
   // far, and the game's recording is kept as the table's.
-  if (EnterTypedNameNow() != 0) FinishRunningRecording(EnteredHighscoreRow());
+  if (EnterTypedNameNow() != 0) {
+    const int row = EnteredHighscoreRow();
+    NoteWorldGameEnd(FinishRunningRecording(row), true, row);
+  }
   // Departure: the settings are written on this end too.
   SaveSettings();
 }

@@ -83,14 +83,14 @@ void GameRecording::Drop(replay::SpaceStatus why) {
   journal_.Remove();
 }
 
-void GameRecording::Finish(int highscoreRow) {
+std::string GameRecording::Finish(int highscoreRow) {
   if (::State().recording == this) ::State().recording = nullptr;
   if (state_ == State::kRecording) {
     // The run's own frame number: a replay's end state then says the same.
     const std::string end = GameStateJson(replay::FrameNumber());
     Append(replay::FinishRecording(end));
   }
-  if (state_ == State::kOff) return;
+  if (state_ == State::kOff) return std::string();
   state_ = State::kOff;
   journal_.Close();
   const std::string fileName = highscoreRow >= 0
@@ -102,13 +102,15 @@ void GameRecording::Finish(int highscoreRow) {
     std::fprintf(stderr, "varnex: %s; this game is not recorded\n",
                  joined.status == replay::SpaceStatus::kNoRoom ? "the disk is nearly full" : "the replay could not be written");
     TidyReplayFolder();
-    return;
+    return std::string();
   }
   TidyReplayFolder(fileName);
+  return fileName;
 }
 
 // Departure: a lost display finishes the running game's recording, so a game that entered the
 // table keeps it under its row.
-void FinishRunningRecording(int highscoreRow) {
-  if (GameRecording* running = State().recording) running->Finish(highscoreRow);
+std::string FinishRunningRecording(int highscoreRow) {
+  GameRecording* running = State().recording;
+  return running != nullptr ? running->Finish(highscoreRow) : std::string();
 }
