@@ -1,6 +1,6 @@
 // HTTP requests with libcurl on one background thread of their own (both Linux backends): the
 // game's thread only hands requests over and picks answers up, so a slow or absent server never
-// holds a frame up.
+// holds a frame up. Departure: the game talks to the world table's server.
 #include <curl/curl.h>
 
 #include <condition_variable>

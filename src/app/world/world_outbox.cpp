@@ -58,6 +58,7 @@ void NoteWorldGameStart(bool resumesSave) {
   if (!resumesSave) DropParts();
 }
 
+// Departure: the games for the world table are kept in the player's files until they are sent.
 void NoteWorldGameEnd(const std::string& recordingFile, bool lost, int highscoreRow) {
   if (GameSettings().WorldTableOn == 0 || recordingFile.empty()) {
     if (lost) DropParts();

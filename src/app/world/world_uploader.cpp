@@ -73,6 +73,7 @@ void WakeWorldUploads() {
   u.retry = kFirstRetry;
 }
 
+// Departure: the world table's uploads, in the background of the menu.
 void PollWorldUploads() {
   Uploader& u = State();
   if (replay::PlayingBack()) return;
