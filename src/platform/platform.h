@@ -156,7 +156,7 @@ struct HttpAnswer {
 int StartHttpRequest(const HttpRequest& request);
 // The request's state; once it answers done, the handle is gone.
 HttpAnswer PollHttpRequest(int handle);
-// Forgets a request; its transfer stops.
+// Forgets a request: its answer is dropped, and its transfer stops (or ends by its timeout).
 void CancelHttpRequest(int handle);
 // True where a request may name a path alone, for the server that served the program (the page).
 bool HttpHasOrigin();
