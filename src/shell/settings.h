@@ -21,7 +21,7 @@ struct Settings {
   // Departure: the world table. [Weltbestenliste] An: 1 = games that enter the table are
   // uploaded; Url: the server's address (empty: none, or the page's own origin).
   int32_t WorldTableOn = 0;
-  std::string WorldTableUrl;
+  std::string WorldTableUrl = std::string();
 
   bool operator==(const Settings&) const = default;
 };

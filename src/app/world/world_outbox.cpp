@@ -119,19 +119,3 @@ void SetUploadAside(const std::string& fileName) {
     std::fprintf(stderr, "varnex: a refused upload could not be set aside; it stays in the outbox\n");
   }
 }
-
-std::vector<std::string> UploadedIds() {
-  std::string text;
-  std::vector<std::string> ids;
-  if (!ReadWholeFile(kUploadsFile, &text, kMaxUploadsFileBytes)) return ids;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const std::string id = line.substr(0, line.find('\t'));
-    if (!id.empty()) ids.push_back(id);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return ids;
-}

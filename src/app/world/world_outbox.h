@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* kWorldFolder = "Varnex Data\\World";
+#include "meta/world_table.h"   // the world folder and the uploads' ids
+
 inline constexpr const char* kOutboxFolder = "Varnex Data\\World\\Outbox";
 inline constexpr const char* kRefusedFolder = "Varnex Data\\World\\Outbox\\Refused";
 inline constexpr const char* kPartsFolder = "Varnex Data\\World\\Parts";
-inline constexpr const char* kUploadsFile = "Varnex Data\\World\\Uploads.txt";
 
 // Before a game: one that does not resume a save starts a new chain, and the parts kept for an
 // earlier one go.
@@ -36,5 +36,3 @@ std::string OutboxFile(const std::string& fileName);
 void NoteUploaded(const std::string& fileName, const std::string& id);
 // The server will never take it: kept aside in the refused folder.
 void SetUploadAside(const std::string& fileName);
-// The ids the server gave, oldest first.
-std::vector<std::string> UploadedIds();

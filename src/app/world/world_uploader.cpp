@@ -7,7 +7,7 @@
 
 #include "app/replay/replay_folder.h"
 #include "app/world/world_outbox.h"
-#include "app/world/world_server.h"
+#include "meta/world_server.h"
 #include "base/os/whole_file.h"
 #include "base/replay/replay.h"
 #include "platform/platform.h"

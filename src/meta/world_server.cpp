@@ -1,4 +1,4 @@
-#include "app/world/world_server.h"
+#include "meta/world_server.h"
 
 #include <nlohmann/json.hpp>
 
