@@ -47,7 +47,8 @@ set(VARNEX_LINUX_ONLY_TESTS
   # a test server built with Debian's cpp-httplib (not among the Windows libraries); fork and
   # SIGKILL in the middle of an upload
   http_client_test.cpp
-  world_upload_test.cpp)
+  world_upload_test.cpp
+  world_page_test.cpp)
 set(VARNEX_LINUX_ONLY_EXTRAS
   art/extra.cmake     # the art checks (Python on the building machine)
   dist/extra.cmake     # make install and the Debian package

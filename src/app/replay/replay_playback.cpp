@@ -14,6 +14,7 @@
 #include "base/files/settings_seed.h"
 #include "app/startup.h"
 #include "app/replay/state_json.h"
+#include "meta/world_table.h"
 #include "app/version.h"
 #include "base/program_end.h"
 #include "base/replay/replay.h"
@@ -55,7 +56,8 @@ ExitCode ExitCodeOf(replay::PlaybackStop stop) {
 std::string FileNameOf(const std::string& gameName) { return gameName.substr(gameName.rfind('\\') + 1); }
 
 bool IsPlayerFile(const std::string& name) {
-  if (name == FileNameOf(kReplayFolder) || (name.size() >= 4 && name.compare(name.size() - 4, 4, ".new") == 0)) {
+  if (name == FileNameOf(kReplayFolder) || name == FileNameOf(kWorldFolder) ||
+      (name.size() >= 4 && name.compare(name.size() - 4, 4, ".new") == 0)) {
     return true;
   }
   for (const char* path : ReplayedPlayerFiles()) {

@@ -95,6 +95,25 @@ TEST(WorldUpload, NothingIsSentWhileOffAndAWaitingGameGoesOnceAServerIsNamed) {
   EXPECT_EQ(server.Arrived(), 1);
 }
 
+// A game whose name entry ends with the display lost, or a close request with no name typed,
+// is the table's all the same: it waits in the outbox and goes at the next start.
+TEST(WorldUpload, ANameEntryCutShortStillSendsTheGame) {
+  for (const std::string end : {"@200 display lost\n", "@200 close\n"}) {
+    SCOPED_TRACE(end);
+    TestHttpServer server;
+    GameFolder folder;
+    PlantLostGameAndTable(folder);
+    TurnOn(folder, server.Url());
+    folder.Run(kClickPlay + "@185 key 19 down\n@187 key 19 up\n" + end, 600);
+    ASSERT_EQ(Outbox(folder).size(), 1u) << folder.Log();
+    EXPECT_EQ(ReadBytes(folder.Data("World/Outbox/" + Outbox(folder)[0])), TableRecording(folder));
+    ASSERT_EQ(folder.Run("", kLongMenu), 0) << folder.Log();
+    EXPECT_TRUE(Outbox(folder).empty());
+    ASSERT_EQ(server.Taken().size(), 1u);
+    EXPECT_EQ(server.Taken()[0], TableRecording(folder));
+  }
+}
+
 // Down, failing or busy: the recording stays, and the next start sends it once. A refusal for
 // good sets it aside.
 TEST(WorldUpload, AFailedUploadStaysForTheNextStartAndARefusedOneIsSetAside) {
