@@ -20,11 +20,12 @@ TEST(SimScript, ParsesEveryCommand) {
       "@20 shot frames/last frame#1.png\n"
       "@20 state  out.json  \n"
       "@30 display lost\n"
+      "@31 display lost present\n"
       "@99 quit\n";
   std::vector<SimCommand> commands;
   std::string error;
   ASSERT_TRUE(ParseSimScript(script, &commands, &error)) << error;
-  ASSERT_EQ(commands.size(), 13u);
+  ASSERT_EQ(commands.size(), 14u);
 
   struct Expected {
     uint64_t frame;
@@ -46,7 +47,8 @@ TEST(SimScript, ParsesEveryCommand) {
       {20, SimCommandKind::Shot, 0, 0, "frames/last frame#1.png", 12},
       {20, SimCommandKind::State, 0, 0, "out.json", 13},
       {30, SimCommandKind::LoseDisplay, 0, 0, "", 14},
-      {99, SimCommandKind::Quit, 0, 0, "", 15},
+      {31, SimCommandKind::LoseDisplay, 1, 0, "", 15},
+      {99, SimCommandKind::Quit, 0, 0, "", 16},
   };
   for (size_t i = 0; i < commands.size(); ++i) {
     SCOPED_TRACE(i);
@@ -86,6 +88,7 @@ TEST(SimScript, BadLinesAreReportedWithTheirLineNumber) {
       {"@1 state   # only a comment", "file name is missing"},
       {"@1 quit now", "usage: quit"},
       {"@1 display gone", "display: expected lost"},
+      {"@1 display lost later", "display: expected lost"},
       {"@1 MOVE 1 1", "unknown command"},
       {"@1 pad", "usage: pad"},
       {"@1 pad plug", "usage: pad"},

@@ -254,7 +254,9 @@ void Execute(const SimCommand& command, uint64_t frame) {
     case SimCommandKind::Quit:
       EndProgram(ExitCode::Normal);
     case SimCommandKind::LoseDisplay:
-      headless::LoseDisplay();
+      if (command.a == 0) headless::LoseDisplay();
+      headless::LoseDisplayAtNextPresent();
+      break;
     case SimCommandKind::Close:
       headless::InjectQuit();
       break;

@@ -56,6 +56,7 @@ struct HeadlessState {
 
   void (*displayLostHandler)() = nullptr;
   int displayLostExitCode = 1;
+  bool displayLostAtPresent = false;
 };
 
 HeadlessState& State() {
@@ -161,6 +162,8 @@ void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
   }
   s.lastWidth = width;
   s.lastHeight = height;
+  // As a display connection that breaks while the frame goes to it: inside the present.
+  if (s.displayLostAtPresent) headless::LoseDisplay();
   ++s.framesPresented;
   ++s.framesSinceBase;
   if (s.presentHook) {
@@ -284,6 +287,8 @@ void InjectFocus(bool gained) {
 void InjectQuit() {
   State().quit = true;
 }
+
+void LoseDisplayAtNextPresent() { State().displayLostAtPresent = true; }
 
 void LoseDisplay() {
   std::fputs("varnex: the connection to the display was lost\n", stderr);

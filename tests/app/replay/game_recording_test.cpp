@@ -59,6 +59,7 @@ TEST(HighscoreReplay, EveryEndOfTheNameEntryKeepsItUnderItsRow) {
       {"close, rn typed", typedRn, "@200 close\n", 0},
       {"display lost, nothing typed", "", "@200 display lost\n", 16},
       {"display lost, rn typed", typedRn, "@200 display lost\n", 16},
+      {"display lost in the present, rn typed", typedRn, "@200 display lost present\n", 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
