@@ -103,7 +103,11 @@ void NoteUploaded(const std::string& fileName, const std::string& id) {
       if (end == std::string::npos) break;
       start = end + 1;
     }
-    lines.push_back(id + "\t" + fileName.substr(std::min<size_t>(7, fileName.size())));
+    // A file sent again after a kill between the answer and its removal has the same id.
+    const bool known = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.compare(0, id.size() + 1, id + "\t") == 0;
+    });
+    if (!known) lines.push_back(id + "\t" + fileName.substr(std::min<size_t>(7, fileName.size())));
     if (lines.size() > kKeptIds) lines.erase(lines.begin(), lines.end() - kKeptIds);
     std::string written;
     for (const std::string& line : lines) written += line + "\n";

@@ -71,6 +71,18 @@ TEST(WorldPage, IsAskedOnceAMinuteAndShownFromItsCopyWithoutAServer) {
   const std::vector<uint8_t> shown = RowPixels(online.Path("world.png"));
   ASSERT_FALSE(shown.empty());
 
+  // The pad's highlight starts on "zurück" (the pad plugged in); one step down is the page's
+  // button, and A presses it.
+  GameFolder byPad;
+  Prepare(byPad, server.Url());
+  ASSERT_EQ(byPad.Run("@5 move 0 140\n@6 press left\n@7 release left\n@20 pad connect\n"
+                      "@26 pad down dpdown\n@28 pad up dpdown\n"
+                      "@30 pad down a\n@32 pad up a\n@300 shot world.png\n@301 quit\n",
+                      400),
+            0)
+      << byPad.Log();
+  EXPECT_EQ(RowPixels(byPad.Path("world.png")), shown);
+
   std::string unreachable;
   {
     TestHttpServer gone;
