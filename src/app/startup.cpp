@@ -71,12 +71,16 @@ void ShutDownAfterError() {
 void SaveOnDisplayLost() {
   // What follows is recorded after the point, so that a replay of the game ends as it did.
   replay::NoteDisplayLost();
-  if (LiveGameOnlyInMemory()) SaveGameWithoutDisplay();
+  const bool savedGame = LiveGameOnlyInMemory();
+  if (savedGame) SaveGameWithoutDisplay();
   // Departure: a score waiting in the name entry goes into the table under the name typed so
-  // far, and the game's recording is kept as the table's.
+  // far, and the game's recording is kept as the table's; a game saved here ends its recording
+  // too (a part of the game that resumes it).
   if (EnterTypedNameNow() != 0) {
     const int row = EnteredHighscoreRow();
     NoteWorldGameEnd(FinishRunningRecording(row), true, row);
+  } else if (savedGame) {
+    NoteWorldGameEnd(FinishRunningRecording(-1), false, -1);
   }
   // Departure: the settings are written on this end too.
   SaveSettings();

@@ -114,6 +114,26 @@ TEST(WorldUpload, ANameEntryCutShortStillSendsTheGame) {
   }
 }
 
+// A display lost in play: the game is saved and its recording, which plays to that end, is
+// kept as the part the next game resumes.
+TEST(WorldUpload, ADisplayLostInPlayKeepsItsRecordingAsAPart) {
+  TestHttpServer server;
+  GameFolder folder;
+  TurnOn(folder, server.Url());
+  ASSERT_EQ(folder.Run(kClickPlay + "@200 display lost\n", 400), 16) << folder.Log();
+  EXPECT_TRUE(DecodeSaveFile(ReadBytes(folder.Data("Save.dat"))).lengthMatches);
+  const std::vector<std::string> replays = FilesIn(folder.Data("Replays"));
+  ASSERT_EQ(replays.size(), 1u);
+  EXPECT_EQ(replays[0].rfind("game-", 0), 0u) << "a finished recording, no journal: " << replays[0];
+  ASSERT_EQ(FilesIn(folder.Data("World/Parts")).size(), 1u);
+  EXPECT_EQ(ReadBytes(folder.Data("World/Parts/" + FilesIn(folder.Data("World/Parts"))[0])),
+            ReadBytes(folder.Data("Replays/" + replays[0])));
+  const auto run = test_support::RunSim({"--dir", folder.Path(), "--replay", folder.Data("Replays/" + replays[0])},
+                                        test_support::ProcessOptions(folder.Path(), folder.Path("replay.log")));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(server.Arrived(), 0);
+}
+
 // Down, failing or busy: the recording stays, and the next start sends it once. A refusal for
 // good sets it aside.
 TEST(WorldUpload, AFailedUploadStaysForTheNextStartAndARefusedOneIsSetAside) {
