@@ -16,7 +16,7 @@ add_compile_options(-msimd128 -msse2)
 
 # The browser backend: its own video and clock, with the desktop backend's events, keys and
 # sound (SDL covers the browser there).
-varnex_library(varnex_platform_web DIRS src/platform src/platform/web)
+varnex_library(varnex_platform_web DIRS src/platform src/platform/web EXCLUDE "/http_client\\.cpp$")
 target_sources(varnex_platform_web PRIVATE
   ${PROJECT_SOURCE_DIR}/src/platform/sdl/sdl_events.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/sdl/sdl_gamepad.cpp

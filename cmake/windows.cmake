@@ -43,6 +43,9 @@ varnex_library(varnex_platform_sdl DIRS src/platform src/platform/sdl)
 target_link_libraries(varnex_platform_sdl PUBLIC PkgConfig::SDL2 PkgConfig::SDL2_MIXER)
 varnex_library(varnex_platform_headless DIRS src/platform src/platform/headless)
 target_link_libraries(varnex_platform_headless PUBLIC PkgConfig::PNG)
+# HTTP for the world table (platform/http_client_windows.cpp): the system's WinHTTP, no DLL of ours.
+target_link_libraries(varnex_platform_sdl PUBLIC winhttp)
+target_link_libraries(varnex_platform_headless PUBLIC winhttp)
 # SHGetKnownFolderPath (base/os/system_folders_windows.cpp).
 set(VARNEX_WINDOWS_SYSTEM_LIBS shell32 ole32 uuid)
 

@@ -43,7 +43,12 @@ set(VARNEX_LINUX_ONLY_TESTS
   # tmpfs mounts for a nearly full disk, links planted in the replay folder
   replay_folder_test.cpp
   # the long in-process soak (Linux keeps it; it tests no file or system call of its own)
-  soak_test.cpp)
+  soak_test.cpp
+  # a test server built with Debian's cpp-httplib (not among the Windows libraries); fork and
+  # SIGKILL in the middle of an upload
+  http_client_test.cpp
+  world_upload_test.cpp
+  world_page_test.cpp)
 set(VARNEX_LINUX_ONLY_EXTRAS
   art/extra.cmake     # the art checks (Python on the building machine)
   dist/extra.cmake     # make install and the Debian package

@@ -40,9 +40,11 @@ ALLOWED = {
     # A game's recording (app/replay) and the menu that starts one sit side by side: the menu
     # records a game, a playback starts the program as a game does. The module check below
     # keeps the two from needing each other.
-    "app": {"platform", "shell", "game", "meta", "app/replay"} | BASE | ENGINE,
+    "app": {"platform", "shell", "game", "meta", "app/replay", "app/world"} | BASE | ENGINE,
     "app/replay": {"platform", "shell", "game", "meta", "app"} | BASE | ENGINE,
-    "app/sim": {"platform", "shell", "game", "meta", "app", "app/replay"} | BASE | ENGINE,
+    # The world table's outbox and uploads: services the menu runs after its games.
+    "app/world": {"platform", "shell", "game", "meta", "app/replay"} | BASE | ENGINE,
+    "app/sim": {"platform", "shell", "game", "meta", "app", "app/replay", "app/world"} | BASE | ENGINE,
     # The server plays recordings with the whole game below it; nothing of the game needs it.
     "server": {"platform", "shell", "game", "meta", "app", "app/replay"} | BASE | ENGINE,
 }

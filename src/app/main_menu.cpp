@@ -9,6 +9,10 @@
 #include "shell/screen.h"
 #include "app/replay/game_recording.h"
 #include "app/replay/recorded_part.h"
+#include "app/world/world_outbox.h"
+#include "app/world/world_uploader.h"
+#include "base/os/file_system.h"
+#include "game/saved_game_files.h"
 #include "app/version.h"
 #include "shell/widgets.h"
 #include "base/services/system.h"
@@ -49,9 +53,13 @@ void DrawCaptions(MenuState& menu) {
 // Runs a game and what follows it. Answers true when the program is to end.
 bool PlayAndFollow() {
   // Departure: every game is recorded into the player's replay folder.
+  NoteWorldGameStart(FileSizeByName(kSavePath) > 0);
   GameRecording recording;
   const GameEnd end = PlayRecordedPart();
-  recording.Finish(end == GameEnd::Lost ? EnteredHighscoreRow() : -1);
+  const int row = end == GameEnd::Lost ? EnteredHighscoreRow() : -1;
+  // Departure: the world table gets the games that entered the local one, with their parts.
+  NoteWorldGameEnd(recording.Finish(row), end == GameEnd::Lost, row);
+  WakeWorldUploads();
   switch (end) {
     case GameEnd::Lost:
       HighscoreScreen(1);
@@ -112,6 +120,8 @@ void RunMainMenu() {
     if (!PadDrives()) DrawSprite3DOpaque(Assets().MouseCursor, in.PointerX - 16, in.PointerY - 16);
     End3D();
     PresentFrame();
+    // Departure: the world table's uploads go on in the background while the menu shows.
+    PollWorldUploads();
     // Departure: a start-up without a second thread leaves the music until the menu shows.
     StartBackgroundMusicIfPending();
   }

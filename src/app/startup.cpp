@@ -5,6 +5,9 @@
 #include "shell/embedded_assets.h"
 #include "shell/frame_input.h"
 #include "app/main_menu.h"
+#include "app/replay/game_recording.h"
+#include "app/world/world_outbox.h"
+#include "base/replay/replay.h"
 #include "shell/screen.h"
 #include "base/files/file.h"
 #include "base/program_end.h"
@@ -66,9 +69,19 @@ void ShutDownAfterError() {
 }
 
 void SaveOnDisplayLost() {
-  if (LiveGameOnlyInMemory()) SaveGameWithoutDisplay();
-  // Departure: a score waiting in the name entry goes into the table under the name typed so far.
-  EnterTypedNameNow();
+  // What follows is recorded after the point, so that a replay of the game ends as it did.
+  replay::NoteDisplayLost();
+  const bool savedGame = LiveGameOnlyInMemory();
+  if (savedGame) SaveGameWithoutDisplay();
+  // Departure: a score waiting in the name entry goes into the table under the name typed so
+  // far, and the game's recording is kept as the table's; a game saved here ends its recording
+  // too (a part of the game that resumes it).
+  if (EnterTypedNameNow() != 0) {
+    const int row = EnteredHighscoreRow();
+    NoteWorldGameEnd(FinishRunningRecording(row), true, row);
+  } else if (savedGame) {
+    NoteWorldGameEnd(FinishRunningRecording(-1), false, -1);
+  }
   // Departure: the settings are written on this end too.
   SaveSettings();
 }

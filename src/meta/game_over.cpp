@@ -18,9 +18,12 @@ constexpr int kFailureMessageMs = 3000;
 const char* const kNameCaption = "NAME EINGEBEN";
 const char* const kNotSavedCaption = "HIGHSCORE NICHT GESPEICHERT";
 
-// Whether the name entry is waiting for a name whose score is not in the table yet.
+// Whether the name entry is waiting for a name whose score is not in the table yet, and
+// whether the last lost game's score went into the table (its name may be empty: a quit
+// request enters the name typed so far).
 struct NameEntryState {
   bool open = false;
+  bool entered = false;
 };
 
 NameEntryState& State() {
@@ -33,7 +36,9 @@ int InsertLastRound(const std::string& name) {
   const RoundRecord& game = LastRound();
   // The play time counts pauses, the wait before the entry and the name entry.
   NoteNameEntered(name, SystemTickCount() - game.RoundClock);
-  return InsertHighscore(kHighscorePath, game.PlayerName, game.Score, TextFromNumber(game.RoundClock));
+  const int written = InsertHighscore(kHighscorePath, game.PlayerName, game.Score, TextFromNumber(game.RoundClock));
+  State().entered = written != 0;
+  return written;
 }
 
 // Runs the name entry until a non-empty name is confirmed with Return, or a quit request takes
@@ -84,6 +89,7 @@ bool ScoreQualifies(int score) { return Highscores()[kHighscoreRows - 1].score <
 
 void EnterLostGame() {
   const RoundRecord& game = LastRound();
+  State().entered = false;
   PauseMilliseconds(2000);
   LoadHighscoreTable(kHighscorePath);
   if (ScoreQualifies(game.Score)) {
@@ -103,8 +109,8 @@ int EnterTypedNameNow() {
 }
 
 int EnteredHighscoreRow() {
+  if (!State().entered) return -1;
   const RoundRecord& game = LastRound();
-  if (game.PlayerName.empty()) return -1;
   const std::string playTime = TextFromNumber(game.RoundClock);
   for (int row = 0; row < kHighscoreRows; ++row) {
     const HighscoreEntry& entry = Highscores()[row];

@@ -12,7 +12,8 @@ void EnterLostGame();
 // gone): the score goes into the table under the name typed so far, as a quit request puts
 // it. 1 when the table was written; 0 when no name entry was waiting or the write failed.
 int EnterTypedNameNow();
-// The table row (0..10) that the last game's name entry put it in, or -1.
+// The table row (0..10) that the last lost game's name entry put it in (also under an empty
+// name), or -1.
 int EnteredHighscoreRow();
 
 // True when score enters the table: strictly above the score of row 10.

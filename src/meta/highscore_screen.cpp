@@ -5,7 +5,9 @@
 #include "shell/frame_input.h"
 #include "shell/pad_input.h"
 #include "shell/screen.h"
+#include "shell/settings.h"
 #include "shell/widgets.h"
+#include "base/services/system.h"
 #include "base/text.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"
@@ -13,6 +15,7 @@
 #include "engine/input/gamepad.h"
 #include "engine/input/keyboard.h"
 #include "meta/highscore_table.h"
+#include "meta/world_table.h"
 
 namespace {
 
@@ -22,7 +25,16 @@ struct HighscoreWidths {
   int score[kHighscoreRows] = {};
   int scoreLine = 0;
   int back = 0;
+  int rank[kHighscoreRows] = {};   // the world page's
+  int ownRank = 0;
+  int pageButton = 0;
 };
+
+// Departure: a second page, the world table ("Welt"), behind a button beside "zurück".
+enum class HighscorePage { Local, World };
+constexpr int kPageButtonX = 738;
+constexpr int kPageButtonY = 670;
+constexpr size_t kWorldRows = 10;
 
 // Departure: the pad's letter picker. Names are kept in small letters, as typed ones are; the
 // glyph font has no ß, so the picker leaves it out.
@@ -39,6 +51,7 @@ struct HighscoreScreenState {
   int pickerLetter = 0;   // index into kPickerLetters of the letter under the cursor
   int pickerBlink = 0;
   HighscoreWidths widths;
+  HighscorePage page = HighscorePage::Local;
 };
 
 HighscoreScreenState& State() {
@@ -73,6 +86,53 @@ void DrawTableTexts(int afterRound) {
     const std::string line = LowerCaseText("du hast " + TextFromNumber(game.Score) + " Punkte");
     widths.scoreLine = DrawGlyphText(512 - widths.scoreLine / 2, 755, line, 255, 1);
   }
+}
+
+// The world page: the top ten with their ranks, the player's own row marked and best rank.
+void DrawWorldTexts(int afterRound) {
+  const WorldTablePage& world = WorldTableNow();
+  HighscoreWidths& widths = State().widths;
+  for (size_t i = 0; i < world.rows.size() && i < kWorldRows; ++i) {
+    const WorldRow& row = world.rows[i];
+    const int y = 260 + 44 * static_cast<int>(i);
+    if (world.ownRank > 0 && row.rank == world.ownRank) DrawSprite3DOpaque(Assets().ListBanner, 310, 210 + 44 * static_cast<int>(i));
+    widths.rank[i] = DrawGlyphText(330 - widths.rank[i] / 2, y, TextFromNumber(row.rank), 255, 0);
+    widths.name[i] = DrawGlyphText(440 - widths.name[i] / 2, y, UpperCaseText(row.name), 255, 0);
+    widths.score[i] = DrawGlyphText(650 - widths.score[i] / 2, y, std::to_string(row.score), 255, 0);
+  }
+  if (world.ownRank > 0) {
+    const std::string line = "dein bester platz " + TextFromNumber(world.ownRank);
+    widths.ownRank = DrawGlyphText(512 - widths.ownRank / 2, 706, line, 255, 0);
+  }
+  if (afterRound == 1) {
+    const std::string line = LowerCaseText("du hast " + TextFromNumber(LastRound().Score) + " Punkte");
+    widths.scoreLine = DrawGlyphText(512 - widths.scoreLine / 2, 755, line, 255, 1);
+  }
+}
+
+// What the world page says of its rows, in the 2D drawing: their date, or why there are none.
+void DrawWorldState() {
+  const WorldTablePage& world = WorldTableNow();
+  std::string line;
+  if (world.haveCopy) {
+    line = "Weltbestenliste, Stand " + world.date;
+    if (world.asking) line += " (wird aktualisiert)";
+    else if (world.offline) line += " (offline)";
+  } else if (GameSettings().WorldTableOn == 0) {
+    line = "Die Weltbestenliste ist aus (Optionen)";
+  } else if (world.asking) {
+    line = "Die Weltbestenliste wird geladen";
+  } else {
+    line = "Keine Verbindung zur Weltbestenliste";
+  }
+  SetDrawMode(kDrawTransparentText);
+  DrawTextAt(512 - TextPixelWidth(line) / 2, 198, line, ComposeRGB(250, 250, 0));
+}
+
+void DrawPageLabel() {
+  HighscoreWidths& widths = State().widths;
+  const char* label = State().page == HighscorePage::Local ? "welt" : "lokal";
+  widths.pageButton = DrawGlyphText(kPageButtonX + 128 - widths.pageButton / 2, 726, label, 250, 0);
 }
 
 void DrawBackLabel() {
@@ -157,11 +217,14 @@ std::string NameEntryField(int x, int y, int maxLength) {
 void HighscoreScreen(int afterRound) {
   SetCurrentScreen(Screen::Highscore);
   if (afterRound == 0) LoadHighscoreTable(kHighscorePath);
+  HighscorePage& page = State().page;
+  page = HighscorePage::Local;
 
   // Measuring pass, never presented: the first visible frame is already centred.
   Begin3D();
   DrawTableTexts(afterRound);
   DrawBackLabel();
+  DrawPageLabel();
   End3D();
 
   const Catalogue& assets = Assets();
@@ -170,19 +233,31 @@ void HighscoreScreen(int afterRound) {
     PollFrameInput();
     // Departure: a close request leaves the screen as Escape does.
     if (KeyReleased(kKeyEscape) || PadBackReleased() || IsQuitRequested()) break;
+    PollWorldTable();
+    if (page == HighscorePage::World) RefreshWorldTable();
     // The backdrop scrolls whether or not anything is painted.
     BeginDrawing(ScreenDrawTarget());
     DrawBackdrop(0);
     DrawFrameRate(10, 10);
+    if (page == HighscorePage::World) DrawWorldState();
     EndDrawing();
     Begin3D();
     DrawSprite3DOpaque(assets.TitleLogo, 256, 50);
-    DrawTableTexts(afterRound);
+    if (page == HighscorePage::Local) {
+      DrawTableTexts(afterRound);
+    } else {
+      DrawWorldTexts(afterRound);
+    }
     if (DrawMenuButton(30, 670) == 2) {
       End3D();
       break;
     }
     DrawBackLabel();
+    // Drawn after "zurück": the pad's highlight reaches the old button first, as before.
+    if (DrawMenuButton(kPageButtonX, kPageButtonY) == 2) {
+      page = page == HighscorePage::Local ? HighscorePage::World : HighscorePage::Local;
+    }
+    DrawPageLabel();
     // The pointer hides while the pad plays; the first mouse move brings it back.
     if (!PadDrives()) DrawSprite3DOpaque(assets.MouseCursor, FrameInput().PointerX - 16, FrameInput().PointerY - 16);
     End3D();

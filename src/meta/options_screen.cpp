@@ -29,15 +29,24 @@ struct Label {
   int y;
   int alpha;
 };
-// The four slider labels, then the two button labels. "HINTERGUNDMUSIK" is the screen's own
-// spelling and stays as it is.
-constexpr Label kLabels[6] = {
+// The four slider labels, then the two button labels, then the world table's label.
+// "HINTERGUNDMUSIK" is the screen's own spelling and stays as it is.
+constexpr Label kLabels[7] = {
     {"HINTERGUNDMUSIK", 178, 275, kSliderLabelAlpha}, {"KLICKS", 178, 475, kSliderLabelAlpha},
     {"SCHUSS", 846, 275, kSliderLabelAlpha},          {"TREFFER", 846, 475, kSliderLabelAlpha},
-    {"standart", 512, 457, kButtonLabelAlpha},        {"zur\xFC" "ck", 512, 657, kButtonLabelAlpha}};
+    {"standart", 512, 457, kButtonLabelAlpha},        {"zur\xFC" "ck", 512, 657, kButtonLabelAlpha},
+    {"WELTBESTENLISTE", 846, 600, kSliderLabelAlpha}};
+constexpr int kWorldTableLabel = 6;
+// Departure: the world table's switch, under the right sliders; drawn last, so that the pad's
+// highlight reaches the screen's own widgets in their old order.
+constexpr int kWorldTableButtonX = 718;
+constexpr int kWorldTableButtonY = 610;
+const char* const kWorldTableOn = "an";
+const char* const kWorldTableOff = "aus";
 
 struct OptionsState {
-  int labelWidth[6] = {};
+  int labelWidth[7] = {};
+  int switchWidth = 0;   // "an" or "aus", as drawn last frame
 };
 
 void DrawLabels(OptionsState& options, int first, int last) {
@@ -46,6 +55,14 @@ void DrawLabels(OptionsState& options, int first, int last) {
     options.labelWidth[i] =
         DrawGlyphText(label.centreX - options.labelWidth[i] / 2, label.y, label.text, label.alpha, 0);
   }
+}
+
+// "WELTBESTENLISTE" over its button, and the button's caption: "an" or "aus".
+void DrawWorldTableSwitch(OptionsState& options) {
+  DrawLabels(options, kWorldTableLabel, kWorldTableLabel);
+  const char* caption = GameSettings().WorldTableOn != 0 ? kWorldTableOn : kWorldTableOff;
+  options.switchWidth = DrawGlyphText(kWorldTableButtonX + 128 - options.switchWidth / 2, kWorldTableButtonY + 57,
+                                      caption, kButtonLabelAlpha, 0);
 }
 
 void DrawCredits() {
@@ -91,6 +108,11 @@ bool OptionsFrame(OptionsState& options) {
     return false;
   }
   DrawLabels(options, 4, 5);
+  if (DrawMenuButton(kWorldTableButtonX, kWorldTableButtonY) == 2) {
+    settings.WorldTableOn = settings.WorldTableOn != 0 ? 0 : 1;
+    SetGameSettings(settings);
+  }
+  DrawWorldTableSwitch(options);
   DrawSprite3DOpaque(assets.TitleLogo, 256, 50);
   const FrameInputState& in = FrameInput();
   // The pointer hides while the pad plays; the first mouse move brings it back.
@@ -108,6 +130,7 @@ void OptionsScreen() {
   // Measuring batch, never presented: the first visible frame is already centred.
   Begin3D();
   DrawLabels(options, 0, 5);
+  DrawWorldTableSwitch(options);
   End3D();
   while (OptionsFrame(options)) {
   }

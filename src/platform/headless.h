@@ -17,6 +17,11 @@ void InjectMouseWheel(int steps);
 void InjectKey(int scancode, bool down);
 void InjectFocus(bool gained);
 void InjectQuit();
+// The display connection breaks here, as the sdl backend meets it inside a call: the game's
+// display-lost handler runs, then the process ends with the handler's exit code.
+[[noreturn]] void LoseDisplay();
+// The same inside the next present, where an X server that went away is met most often.
+void LoseDisplayAtNextPresent();
 
 // The virtual gamepad: plugged in (at rest) or pulled out; a button (platform::PadButton)
 // pressed and let go before the pad was read is seen held by that one read; an axis

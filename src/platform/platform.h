@@ -134,4 +134,31 @@ void StopVoice(int voice);
 void SetVoiceVolume(int voice, int volume);
 void SetVoicePan(int voice, uint8_t left, uint8_t right);
 
+// --- HTTP ---------------------------------------------------------------------------------
+// Requests run in the background (Linux: libcurl on a thread of its own; Windows: WinHTTP; the
+// page: fetch) and never hold a frame up: start one, then ask about it once a frame. Only http
+// and https addresses are followed, never a redirect; TLS is the system library's.
+struct HttpRequest {
+  std::string method = "GET";   // "GET" or "POST"
+  std::string url;              // http:// or https://; the page also takes a path of its origin
+  std::string contentType;      // of the body (POST)
+  std::string body;
+  uint32_t timeoutMs = 30000;   // the whole exchange
+  size_t maxAnswerBytes = 1 << 20;
+};
+struct HttpAnswer {
+  bool done = false;    // false: still running
+  int status = 0;       // the HTTP status; 0: no answer (unreachable, refused, timed out, too large)
+  std::string body;
+  std::string error;    // why there is no answer, in English
+};
+// A handle > 0, or 0 where no request can be made.
+int StartHttpRequest(const HttpRequest& request);
+// The request's state; once it answers done, the handle is gone.
+HttpAnswer PollHttpRequest(int handle);
+// Forgets a request: its answer is dropped, and its transfer stops (or ends by its timeout).
+void CancelHttpRequest(int handle);
+// True where a request may name a path alone, for the server that served the program (the page).
+bool HttpHasOrigin();
+
 }  // namespace platform

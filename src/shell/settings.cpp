@@ -8,6 +8,7 @@ namespace {
 
 struct SettingsState {
   Settings values;
+  bool worldTableInFile = false;   // the file held [Weltbestenliste] An when it was read
 };
 
 SettingsState& State() {
@@ -36,6 +37,12 @@ void LoadSettings(const std::string& path) {
   s.MapCount = ReadSettingInt("Anzahl", 0);
   SelectSettingsGroup("Hintergrundmusik");
   s.MusicFile = ReadSettingText("Datei", kDefaultMusicFile);
+  // Departure: the world table's keys; a file without them reads as before (off, no server).
+  SelectSettingsGroup("Weltbestenliste");
+  const int32_t on = ReadSettingInt("An", -1);
+  State().worldTableInFile = on != -1;
+  s.WorldTableOn = on == 1 ? 1 : 0;
+  s.WorldTableUrl = ReadSettingText("Url", "");
   CloseSettingsFile();
 }
 
@@ -55,6 +62,12 @@ bool SaveSettings(const std::string& path) {
   WriteSettingInt("Anzahl", s.MapCount);
   SelectSettingsGroup("Hintergrundmusik");
   WriteSettingText("Datei", s.MusicFile);
+  if (State().worldTableInFile || s.WorldTableOn != 0 || !s.WorldTableUrl.empty()) {
+    SelectSettingsGroup("Weltbestenliste");
+    WriteSettingInt("An", s.WorldTableOn);
+    WriteSettingText("Url", s.WorldTableUrl);
+    State().worldTableInFile = true;
+  }
   CloseSettingsFile();
   if (SettingsWriteFailed() == 0) return true;
   // Departure: a failed write is told on standard error (nothing is on the screen any more).

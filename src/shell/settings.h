@@ -1,5 +1,5 @@
 #pragma once
-// The eight user settings of "Varnex Data\Optionen.ini": read once at start-up, edited in
+// The user settings of "Varnex Data\Optionen.ini": read once at start-up, edited in
 // memory by the options screen and by play, written on every end of the program: when the main
 // menu returns (however the menu or play ended it) and when the display is lost.
 #include <cstdint>
@@ -18,6 +18,10 @@ struct Settings {
   // [Karten] Anzahl, exactly as read (may be below 7: start-up decides what it loads).
   int32_t MapCount = 0;
   std::string MusicFile = kDefaultMusicFile;  // [Hintergrundmusik] Datei
+  // Departure: the world table. [Weltbestenliste] An: 1 = games that enter the table are
+  // uploaded; Url: the server's address (empty: none, or the page's own origin).
+  int32_t WorldTableOn = 0;
+  std::string WorldTableUrl = std::string();
 
   bool operator==(const Settings&) const = default;
 };
@@ -29,6 +33,8 @@ void SetGameSettings(const Settings& settings);
 
 // Reads every value from the file; a missing file or key gives the value's default.
 void LoadSettings(const std::string& path = kSettingsPath);
-// Writes all eight values back, keeping whatever else the file holds; creates it if missing.
+// Writes all values back, keeping whatever else the file holds; creates it if missing. The world
+// table's section is written only once it is used (in the file already, or set): a file of a
+// player who never used it stays as earlier versions wrote it.
 // false when the file could not be written (also told on standard error; the old file stays).
 bool SaveSettings(const std::string& path = kSettingsPath);

@@ -62,6 +62,11 @@ void ExpectEndedAsTheScreenDoes(const GameFolder& folder, const ScreenCase& c) {
     ASSERT_GE(table.size(), 21u);
     EXPECT_EQ(table[18], "4321");
     EXPECT_EQ(table[19], "rn") << "entered under the name typed so far";
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(folder.Data("Replays"))) {
+      kept = kept || entry.path().filename().string().rfind("highscore-row07-", 0) == 0;
+    }
+    EXPECT_TRUE(kept) << "the game's recording is kept as the table's";
   }
 }
 

@@ -113,4 +113,26 @@ TEST_F(OptionsRun, ArrowStepsSurviveEscape) {
                                       "Hintergrundmusik/Datei=Varnex Data\\RT_Musik.ogg"}));
 }
 
+// The world table's switch under the right sliders: a click turns it on, a second off, a third
+// on again; the file then holds the section, the old keys as they were.
+TEST_F(OptionsRun, TheWorldTableSwitchReachesTheFile) {
+  const std::string script =
+      "@5 move 0 40\n"
+      "@6 press left\n"
+      "@7 release left\n"
+      "@10 move 334 260\n"       // (846, 650): the switch
+      "@11 press left\n@12 release left\n"
+      "@15 press left\n@16 release left\n"
+      "@19 press left\n@20 release left\n"
+      "@24 state options.json\n"
+      "@25 key 1 down\n@27 key 1 up\n"
+      "@31 key 1 down\n@33 key 1 up\n";
+  ASSERT_EQ(RunSim(folder_.Path(), script), 0) << ReadFile(folder_.Path() / "sim.log");
+  EXPECT_EQ(ScreenIn(folder_.Path() / "options.json"), "options");
+  std::vector<std::string> expected = SettingsLines(test_support::kDefaultSettings);
+  expected.push_back("Weltbestenliste/An=1");
+  expected.push_back("Weltbestenliste/Url=");
+  EXPECT_EQ(SettingsLines(ReadFile(folder_.Data() / "Optionen.ini")), expected);
+}
+
 }  // namespace

@@ -19,11 +19,13 @@ TEST(SimScript, ParsesEveryCommand) {
       "@13 focus gained\n"
       "@20 shot frames/last frame#1.png\n"
       "@20 state  out.json  \n"
+      "@30 display lost\n"
+      "@31 display lost present\n"
       "@99 quit\n";
   std::vector<SimCommand> commands;
   std::string error;
   ASSERT_TRUE(ParseSimScript(script, &commands, &error)) << error;
-  ASSERT_EQ(commands.size(), 12u);
+  ASSERT_EQ(commands.size(), 14u);
 
   struct Expected {
     uint64_t frame;
@@ -44,7 +46,9 @@ TEST(SimScript, ParsesEveryCommand) {
       {13, SimCommandKind::Focus, 1, 0, "", 11},
       {20, SimCommandKind::Shot, 0, 0, "frames/last frame#1.png", 12},
       {20, SimCommandKind::State, 0, 0, "out.json", 13},
-      {99, SimCommandKind::Quit, 0, 0, "", 14},
+      {30, SimCommandKind::LoseDisplay, 0, 0, "", 14},
+      {31, SimCommandKind::LoseDisplay, 1, 0, "", 15},
+      {99, SimCommandKind::Quit, 0, 0, "", 16},
   };
   for (size_t i = 0; i < commands.size(); ++i) {
     SCOPED_TRACE(i);
@@ -83,6 +87,8 @@ TEST(SimScript, BadLinesAreReportedWithTheirLineNumber) {
       {"@1 shot", "file name is missing"},
       {"@1 state   # only a comment", "file name is missing"},
       {"@1 quit now", "usage: quit"},
+      {"@1 display gone", "display: expected lost"},
+      {"@1 display lost later", "display: expected lost"},
       {"@1 MOVE 1 1", "unknown command"},
       {"@1 pad", "usage: pad"},
       {"@1 pad plug", "usage: pad"},

@@ -3,7 +3,7 @@
 # options, highscore, loading at several moments, play, pause, saving screen, name entry).
 # Each time it must end with the lost-display exit code, with the settings written, a live game
 # saved as a whole pair (or the resumed save still there), and a score being entered put in the
-# table under the name typed so far.
+# table under the name typed so far, its recording kept as the table's (and playing to its end).
 #   xvfb_display_loss.sh VARNEX GAME_DIR EXIT_CODE
 # Exit 77 (skipped) only when Xvfb is missing.
 set -u
@@ -172,6 +172,12 @@ if start_game plant_lost_game; then
   click_at -60; sleep 14; key x; key y; sleep 0.5
   end_display; expect_code; settings_written
   table_has 4321 xy || fail "the score is not in the table under the name typed so far"
+  recording=$(compgen -G "$work/Varnex Data/Replays/highscore-row*-4321.vxr" | head -n 1)
+  if [[ -z "$recording" ]]; then
+    fail "the game's recording is not kept as the table's"
+  elif ! "$game_dir/varnex-sim" --dir "$work" --replay "$recording" >"$work/replay.log" 2>&1; then
+    fail "the table's recording does not play to its end: $(tail -n 3 "$work/replay.log")"
+  fi
   [[ "$(pair_state)" == none ]] || fail "a lost game left a save ($(pair_state))"
 fi
 finish

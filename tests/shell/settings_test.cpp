@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <string>
 
@@ -11,7 +12,8 @@
 void PrintTo(const Settings& s, std::ostream* out) {
   *out << "{Musik " << s.MusicVolume << ", Treffer " << s.HitVolume << ", Schuss " << s.ShotVolume
        << ", Klicks " << s.ClickVolume << ", Eintrag1 " << s.CompactGauges << ", Eintrag2 " << s.PanelHidden
-       << ", Anzahl " << s.MapCount << ", Datei " << s.MusicFile << "}";
+       << ", Anzahl " << s.MapCount << ", Datei " << s.MusicFile << ", Weltbestenliste " << s.WorldTableOn << " "
+       << s.WorldTableUrl << "}";
 }
 
 namespace {
@@ -69,6 +71,52 @@ TEST(Settings, RoundTripKeepsValuesAndOtherContent) {
   EXPECT_EQ(GameSettings(), (Settings{.MusicVolume = 150, .HitVolume = 3, .ShotVolume = 50, .ClickVolume = 25,
                          .CompactGauges = 1, .PanelHidden = 1, .MapCount = 9,
                          .MusicFile = "Varnex Data\\Andere.ogg"}));
+}
+
+// The world table's section: read when there, off without it or with a value other than 1, and
+// written back only once a file holds it or the player set it.
+TEST(Settings, TheWorldTableSectionIsReadAndWrittenOnlyOnceUsed) {
+  struct Case {
+    const char* section;
+    int32_t on;
+    const char* url;
+  };
+  const Case cases[] = {
+      {"", 0, ""},
+      {"[Weltbestenliste]\r\nAn = 1\r\nUrl = http://127.0.0.1:8180\r\n", 1, "http://127.0.0.1:8180"},
+      {"[Weltbestenliste]\r\nAn = 0\r\n", 0, ""},
+      {"[Weltbestenliste]\r\nAn = 7\r\nUrl =\r\n", 0, ""},
+      {"[Weltbestenliste]\r\nAn = ja\r\n", 0, ""},
+      {"[weltbestenliste]\r\nan=1\r\n", 1, ""},
+  };
+  const std::string old = "[Sound]\r\nMusik = 30\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    TempFolder folder;
+    const std::string path = folder.File("Optionen.ini");
+    WriteBytes(path, old + c.section);
+    LoadSettings(path);
+    EXPECT_EQ(GameSettings().WorldTableOn, c.on);
+    EXPECT_EQ(GameSettings().WorldTableUrl, c.url);
+    EXPECT_EQ(GameSettings().MusicVolume, 30) << "the rest reads as before";
+    SaveSettings(path);
+    std::string written = ReadBytes(path);
+    for (char& ch : written) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(written.find("[weltbestenliste]") != std::string::npos, c.section[0] != 0) << written;
+  }
+  // Switched on by the player: written, and read back.
+  TempFolder folder;
+  const std::string path = folder.File("Optionen.ini");
+  WriteBytes(path, old);
+  LoadSettings(path);
+  Settings on = GameSettings();
+  on.WorldTableOn = 1;
+  SetGameSettings(on);
+  SaveSettings(path);
+  EXPECT_NE(ReadBytes(path).find("[Weltbestenliste]\r\nAn = 1\r\nUrl = \r\n"), std::string::npos) << ReadBytes(path);
+  SetGameSettings(Settings{});
+  LoadSettings(path);
+  EXPECT_EQ(GameSettings(), on);
 }
 
 }  // namespace

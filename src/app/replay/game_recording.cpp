@@ -11,6 +11,21 @@
 #include "base/replay/replay.h"
 #include "meta/highscore_screen.h"
 
+namespace {
+
+// The recording of the game running now: an end that never returns to the menu (a lost
+// display) still finishes it.
+struct RunningRecording {
+  GameRecording* recording = nullptr;
+};
+
+RunningRecording& State() {
+  static RunningRecording state;
+  return state;
+}
+
+}  // namespace
+
 // Departure: every game is recorded into the player's replay folder (the latest 20 and the games
 // whose rows are still in the table are kept); a game cut short by a crash is joined from its
 // journal at the next game.
@@ -29,11 +44,13 @@ GameRecording::GameRecording() {
     return;
   }
   state_ = State::kRecording;
+  ::State().recording = this;
   replay::StartRecording(
       CaptureStart(), PlayStateChecksum, [this](std::string_view bytes) { Append(bytes); }, [this] { MakeRoom(); });
 }
 
 GameRecording::~GameRecording() {
+  if (::State().recording == this) ::State().recording = nullptr;
   // A game left without Finish (the program ends inside it): its journal stays for the next game.
   if (state_ == State::kRecording) replay::AbandonRecording();
 }
@@ -66,13 +83,14 @@ void GameRecording::Drop(replay::SpaceStatus why) {
   journal_.Remove();
 }
 
-void GameRecording::Finish(int highscoreRow) {
+std::string GameRecording::Finish(int highscoreRow) {
+  if (::State().recording == this) ::State().recording = nullptr;
   if (state_ == State::kRecording) {
     // The run's own frame number: a replay's end state then says the same.
     const std::string end = GameStateJson(replay::FrameNumber());
     Append(replay::FinishRecording(end));
   }
-  if (state_ == State::kOff) return;
+  if (state_ == State::kOff) return std::string();
   state_ = State::kOff;
   journal_.Close();
   const std::string fileName = highscoreRow >= 0
@@ -84,7 +102,15 @@ void GameRecording::Finish(int highscoreRow) {
     std::fprintf(stderr, "varnex: %s; this game is not recorded\n",
                  joined.status == replay::SpaceStatus::kNoRoom ? "the disk is nearly full" : "the replay could not be written");
     TidyReplayFolder();
-    return;
+    return std::string();
   }
   TidyReplayFolder(fileName);
+  return fileName;
+}
+
+// Departure: a lost display finishes the running game's recording, so a game that entered the
+// table keeps it under its row.
+std::string FinishRunningRecording(int highscoreRow) {
+  GameRecording* running = State().recording;
+  return running != nullptr ? running->Finish(highscoreRow) : std::string();
 }

@@ -17,8 +17,9 @@ class GameRecording {
   ~GameRecording();
   GameRecording(const GameRecording&) = delete;
   GameRecording& operator=(const GameRecording&) = delete;
-  // highscoreRow: the table row the game entered (0..10), or -1.
-  void Finish(int highscoreRow);
+  // highscoreRow: the table row the game entered (0..10), or -1. Answers the recording's name
+  // in the replay folder, "" when none was kept.
+  std::string Finish(int highscoreRow);
 
  private:
   enum class State { kOff, kRecording, kCut };
@@ -33,3 +34,8 @@ class GameRecording {
   std::string startStamp_;
   State state_ = State::kOff;
 };
+
+// Finishes the recording of the game running now, if one is, as Finish does: the display-lost
+// handler's way to keep a game that entered the table under its row (the process ends without
+// returning to the recording's owner).
+std::string FinishRunningRecording(int highscoreRow);

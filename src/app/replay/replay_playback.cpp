@@ -72,6 +72,28 @@ bool EnterSandbox(const replay::Header& header, const game_folder::Layout& layou
   return true;
 }
 
+// The game's end in the playback: its state against the recorded end; the process ends here.
+[[noreturn]] void EndAtTheGamesEnd() {
+  const std::string played = GameStateJson(replay::FrameNumber());
+  if (!State().request.endStatePath.empty()) {
+    std::FILE* out = std::fopen(State().request.endStatePath.c_str(), "wb");
+    if (out) {
+      std::fwrite(played.data(), 1, played.size(), out);
+      std::fclose(out);
+    }
+  }
+  std::string recorded, why;
+  replay::PlaybackStop stop = replay::TakePlaybackEnd(&recorded, &why);
+  if (stop != replay::PlaybackStop::Ended) {
+    std::fprintf(stderr, "varnex: replay: %s\n", why.c_str());
+  } else if (recorded != played) {
+    std::fprintf(stderr, "varnex: replay: the game diverged: its end differs from the recorded end\n"
+                         "  recorded: %s\n  played:   %s", replay::PrintableText(recorded).c_str(), played.c_str());
+    stop = replay::PlaybackStop::Diverged;
+  }
+  EndProgram(ExitCodeOf(stop));
+}
+
 }  // namespace
 
 std::string CheckReplayFile(const std::string& path, std::string* bytes) {
@@ -115,30 +137,18 @@ ExitCode PlayReplay(const ReplayRequest& request, const game_folder::Layout& lay
     std::fprintf(stderr, "varnex: replay: %s\n", why.c_str());
     EndProgram(ExitCodeOf(stop));
   };
+  // The recorded game lost its display here: the handler's saves, then its end.
+  options.displayLost = [] {
+    SaveOnDisplayLost();
+    EndAtTheGamesEnd();
+  };
   std::string error;
   if (!replay::StartPlayback(playback.bytes, options, &error)) {
     std::fprintf(stderr, "varnex: replay: %s\n", error.c_str());
     EndProgram(ExitCode::ReplayDamaged);
   }
   PlayRecordedPart();
-  const std::string played = GameStateJson(replay::FrameNumber());
-  if (!request.endStatePath.empty()) {
-    std::FILE* out = std::fopen(request.endStatePath.c_str(), "wb");
-    if (out) {
-      std::fwrite(played.data(), 1, played.size(), out);
-      std::fclose(out);
-    }
-  }
-  std::string recorded, why;
-  replay::PlaybackStop stop = replay::TakePlaybackEnd(&recorded, &why);
-  if (stop != replay::PlaybackStop::Ended) {
-    std::fprintf(stderr, "varnex: replay: %s\n", why.c_str());
-  } else if (recorded != played) {
-    std::fprintf(stderr, "varnex: replay: the game diverged: its end differs from the recorded end\n"
-                         "  recorded: %s\n  played:   %s", replay::PrintableText(recorded).c_str(), played.c_str());
-    stop = replay::PlaybackStop::Diverged;
-  }
-  EndProgram(ExitCodeOf(stop));
+  EndAtTheGamesEnd();
 }
 
 std::string RecordedEndState(const std::string& bytes, std::string* error) {

@@ -8,6 +8,7 @@
 #include "app/replay/replay_state.h"
 #include "base/files/player_file.h"
 #include "base/files/settings_seed.h"
+#include "meta/world_table.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ namespace fs = std::filesystem;
 std::string FileNameOf(const std::string& gameName) { return gameName.substr(gameName.rfind('\\') + 1); }
 
 bool IsPlayerFile(const std::string& name) {
-  if (name == FileNameOf(kReplayFolder) || (name.size() >= 4 && name.compare(name.size() - 4, 4, ".new") == 0)) {
+  if (name == FileNameOf(kReplayFolder) || name == FileNameOf(kWorldFolder) ||
+      (name.size() >= 4 && name.compare(name.size() - 4, 4, ".new") == 0)) {
     return true;
   }
   for (const char* path : ReplayedPlayerFiles()) {

@@ -103,6 +103,8 @@ std::string ReplayToScript(const std::string& bytes, std::string* error) {
         } else if (reading.flag == replay::FlagKind::Pad && reading.value) {
           AppendPadChanges(pad, reading.pad, line);
           pad = reading.pad;
+        } else if (reading.flag == replay::FlagKind::DisplayLost) {
+          line("display lost");
         }
         break;
       default: break;

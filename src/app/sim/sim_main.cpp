@@ -253,6 +253,10 @@ void Execute(const SimCommand& command, uint64_t frame) {
       break;
     case SimCommandKind::Quit:
       EndProgram(ExitCode::Normal);
+    case SimCommandKind::LoseDisplay:
+      if (command.a == 0) headless::LoseDisplay();
+      headless::LoseDisplayAtNextPresent();
+      break;
     case SimCommandKind::Close:
       headless::InjectQuit();
       break;

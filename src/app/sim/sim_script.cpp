@@ -162,6 +162,12 @@ std::string ParseCommand(const std::string& text, SimCommand* command) {
   } else if (name == "close") {
     if (auto e = expectArgs(0, "close"); !e.empty()) return e;
     command->kind = SimCommandKind::Close;
+  } else if (name == "display") {
+    if (args.empty() || args.size() > 2 || args[0] != "lost" || (args.size() == 2 && args[1] != "present")) {
+      return "display: expected lost, or lost present";
+    }
+    command->kind = SimCommandKind::LoseDisplay;
+    command->a = args.size() == 2 ? 1 : 0;
   } else {
     return "unknown command '" + name + "'";
   }

@@ -17,6 +17,8 @@ enum class SimCommandKind : uint8_t {
   State,     // text = JSON file of the game state
   Quit,      // ends the run
   Close,     // a close request, as the window's close button gives
+  LoseDisplay,   // the display connection breaks (the process ends as the handler says); a: 1 in
+                 // the next present, 0 at once
   Pad,       // a = SimPadAction, b = button or axis (SDL's order), c = axis value
 };
 

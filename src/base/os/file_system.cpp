@@ -37,6 +37,10 @@ int DeleteFileByName(std::string_view fileName) {
   return os_file::Remove(fileName) ? 1 : 0;
 }
 
+int RenameFileByName(std::string_view fromName, std::string_view toName) {
+  return os_file::Rename(fromName, toName) ? 1 : 0;
+}
+
 int SetFileAttributesByName(std::string_view fileName, uint32_t /*attributes*/) {
   // Kept for the save step that hides Save.dat; no system we build for has a bit the game needs.
   return os_file::Look(fileName).kind != os_file::Kind::kMissing ? 1 : 0;

@@ -22,6 +22,8 @@ int64_t FileSizeByName(std::string_view fileName);
 int CopyFileByName(std::string_view sourceName, std::string_view targetName);
 // Nonzero on success; folders are not deleted.
 int DeleteFileByName(std::string_view fileName);
+// Nonzero on success: the file has the new name in one step (what stood there is replaced).
+int RenameFileByName(std::string_view fromName, std::string_view toName);
 // Nonzero when the file exists; the attribute bits have no effect on this platform.
 int SetFileAttributesByName(std::string_view fileName, uint32_t attributes);
 // CRC-32 (IEEE 802.3, as zlib) of the whole file; 0 when it cannot be opened.

@@ -29,6 +29,7 @@ struct SeamState {
   RoomFunction room;
   // Playback
   ReplayReader reader;
+  std::optional<Reading> ahead;   // a reading taken to look at, not yet the game's
   PlaybackOptions options;
   std::function<void()> readHook;
   bool stopped = false;
@@ -67,11 +68,35 @@ const char* KindName(Kind kind) {
 
 std::string At() { return " at frame " + std::to_string(FrameNumber()); }
 
+// The next recorded reading, whatever its kind; false at the recording's end or damage. Where
+// the recorded game lost its display, the handler's counterpart takes over and never returns.
+bool TakeReading(Reading* reading) {
+  SeamState& s = State();
+  if (s.ahead) {
+    *reading = std::move(*s.ahead);
+    s.ahead.reset();
+    return true;
+  }
+  return s.reader.Next(reading);
+}
+
+bool IsDisplayLost(const Reading& reading) { return reading.kind == Kind::Flag && reading.flag == FlagKind::DisplayLost; }
+
+bool NextReading(Reading* reading) {
+  SeamState& s = State();
+  if (!TakeReading(reading)) return false;
+  if (IsDisplayLost(*reading)) {
+    if (s.options.displayLost) s.options.displayLost();
+    Stop(PlaybackStop::Diverged, "the recorded game lost its display" + At() + ", and this playback cannot follow it");
+  }
+  return true;
+}
+
 // The next recorded reading, which must be of this kind.
 Reading Expect(Kind kind) {
   SeamState& s = State();
   Reading reading;
-  if (!s.reader.Next(&reading)) {
+  if (!NextReading(&reading)) {
     if (!s.reader.error().empty()) Stop(PlaybackStop::Damaged, "the recording is damaged: " + s.reader.error());
     Stop(PlaybackStop::CutShort,
          std::string("the recording ends") + At() + " while the game still runs (it was cut short)");
@@ -201,7 +226,7 @@ bool ReadKeyboardState(uint8_t keys[256]) {
   if (s.mode == Mode::Playing) {
     if (s.readHook) s.readHook();
     Reading reading;
-    if (!s.reader.Next(&reading)) Expect(Kind::Keys);   // ends playback with the reason
+    if (!NextReading(&reading)) Expect(Kind::Keys);   // ends playback with the reason
     if (reading.kind == Kind::Flag && reading.flag == FlagKind::KeyboardRead) return false;
     if (reading.kind != Kind::Keys) {
       Stop(PlaybackStop::Diverged, std::string("the game diverged") + At() +
@@ -291,6 +316,11 @@ void StartRecording(const Header& header, ChecksumFunction checksum, PieceFuncti
 
 bool Recording() { return State().mode == Mode::Recording; }
 
+void NoteDisplayLost() {
+  SeamState& s = State();
+  if (s.mode == Mode::Recording) s.writer->Flag(FlagKind::DisplayLost, true);
+}
+
 std::string FinishRecording(std::string_view endState) {
   SeamState& s = State();
   if (s.mode != Mode::Recording) return std::string();
@@ -324,6 +354,7 @@ bool StartPlayback(std::string_view bytes, PlaybackOptions options, std::string*
     return false;
   }
   s.mode = Mode::Playing;
+  s.ahead.reset();
   s.frames = 0;
   // From here on the frames are counted as the recorded run counted them.
   s.countPumps = !s.reader.header().startFrame.has_value();
@@ -343,7 +374,7 @@ bool PlayingBack() { return State().mode == Mode::Playing; }
 PlaybackStop TakePlaybackEnd(std::string* endState, std::string* why) {
   SeamState& s = State();
   Reading reading;
-  if (!s.reader.Next(&reading)) {
+  if (!TakeReading(&reading)) {
     if (s.reader.error().empty()) {
       *why = "the recording has no end (it was cut short)";
       return PlaybackStop::CutShort;
@@ -362,7 +393,22 @@ PlaybackStop TakePlaybackEnd(std::string* endState, std::string* why) {
 
 uint64_t FramesSinceStart() { return State().frames; }
 
-void FrameElapsed() { ++State().elapsed; }
+void FrameElapsed() {
+  SeamState& s = State();
+  // A display lost while the frame was shown (inside the present, which reads nothing through
+  // the seam) is met here in a playback, where the frame has not yet counted, as in the run.
+  if (s.mode == Mode::Playing && !s.stopped) {
+    if (!s.ahead) {
+      Reading next;
+      if (s.reader.Next(&next)) s.ahead = std::move(next);
+    }
+    if (s.ahead && IsDisplayLost(*s.ahead)) {
+      Reading lost;
+      NextReading(&lost);
+    }
+  }
+  ++s.elapsed;
+}
 
 uint64_t FrameNumber() {
   const SeamState& s = State();

@@ -52,6 +52,9 @@ bool Recording();
 std::string FinishRecording(std::string_view endState);
 // Stops without sealing (a recording that could not be kept).
 void AbandonRecording();
+// The display-lost handler calls this first: a recording notes the point, and what the handler
+// then reads and the end it finishes with follow it (a playback runs the handler there).
+void NoteDisplayLost();
 // The game calls this before it writes a player's file (the save, the table): a recording is
 // worth less than the player's files, and gives up its space when they may need it.
 void MakeRoomForPlayerFiles();
@@ -74,6 +77,9 @@ struct PlaybackOptions {
   // something else than was recorded, a checksum differed, or the viewer ended it. It must end
   // the process.
   std::function<void(PlaybackStop stop, const std::string& why)> stop;
+  // Called where the recorded game lost its display: it does what the game's handler did, with
+  // the readings recorded after that point, and must end the process.
+  std::function<void()> displayLost;
 };
 // Called in a playback where the game reads the keyboard or the mouse, as the live platform's
 // input hooks are (the headless runner's scripts run there, at the same points as in the run).

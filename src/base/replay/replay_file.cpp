@@ -326,7 +326,7 @@ bool ReplayReader::Next(Reading* reading) {
     }
     case Kind::Flag: {
       const uint32_t which = payload >> 1;
-      const FlagKind last = version_ >= 2 ? FlagKind::Pad : FlagKind::KeyboardRead;
+      const FlagKind last = version_ >= 3 ? FlagKind::DisplayLost : version_ >= 2 ? FlagKind::Pad : FlagKind::KeyboardRead;
       if (which > static_cast<uint32_t>(last)) {
         return Fail("an unknown flag " + std::to_string(which));
       }

@@ -13,7 +13,9 @@
 //     KeyText     the text a key gave
 //     Flag        focus, quit request, or a keyboard read that failed (no focus); from format 2
 //                 also the pad read: value 0 "as the last read", 1 "changed" and the new state
-//                 follows (u8 connected, varint buttons, six zigzag varint axes)
+//                 follows (u8 connected, varint buttons, six zigzag varint axes); from
+//                 format 3 also the display lost at this point (what followed is the game's
+//                 end without a display)
 //     Checksum    a checksum of the play state (every 60 frames)
 //     End         the state at the end (JSON text) and a CRC-32 of every byte before it
 //   A string is a varint length and its bytes. Payload 31 means "a varint follows".
@@ -35,8 +37,8 @@
 
 namespace replay {
 
-inline constexpr uint8_t kFormatVersion = 2;
-// The oldest format still read: 1 has no pad readings.
+inline constexpr uint8_t kFormatVersion = 3;
+// The oldest format still read: 1 has no pad readings, 2 no lost display.
 inline constexpr uint8_t kOldestFormatVersion = 1;
 inline constexpr char kMagic[4] = {'V', 'X', 'R', 'P'};
 inline constexpr uint32_t kChecksumEveryFrames = 60;
@@ -52,7 +54,7 @@ inline constexpr size_t kMaxEndStateBytes = 4 * 1024 * 1024;
 inline constexpr size_t kMaxRecordingBytes = 64u * 1024 * 1024;
 
 enum class Kind : uint8_t { Pump = 0, Tick, Keys, Mouse, KeyText, Flag, Checksum, End };
-enum class FlagKind : uint8_t { Focus = 0, Quit = 1, KeyboardRead = 2, Pad = 3 };
+enum class FlagKind : uint8_t { Focus = 0, Quit = 1, KeyboardRead = 2, Pad = 3, DisplayLost = 4 };
 
 struct StartEntry {
   std::string name;

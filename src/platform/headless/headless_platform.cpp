@@ -3,6 +3,7 @@
 #include <array>
 #include <bitset>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/latin1.h"
 #include "platform/headless.h"
@@ -53,6 +54,10 @@ struct HeadlessState {
   bool pumpHookRunning = false;   // its injections read input, which must not run it again
   std::function<void(uint64_t)> presentHook;
   std::function<void(uint64_t)> frameHook;
+
+  void (*displayLostHandler)() = nullptr;
+  int displayLostExitCode = 1;
+  bool displayLostAtPresent = false;
 };
 
 HeadlessState& State() {
@@ -160,6 +165,8 @@ void PresentPixels(const uint32_t* pixels, int width, int height, int pitch) {
   }
   s.lastWidth = width;
   s.lastHeight = height;
+  // As a display connection that breaks while the frame goes to it: inside the present.
+  if (s.displayLostAtPresent) headless::LoseDisplay();
   ++s.framesPresented;
   ++s.framesSinceBase;
   if (s.presentHook) {
@@ -187,8 +194,9 @@ void ForgetQuitRequest() {
   platform_common::ForgetQuitSignal();
 }
 
-void SetDisplayLostHandler(void (*)(), int) {
-  // A virtual display is never lost.
+void SetDisplayLostHandler(void (*handler)(), int exitCode) {
+  State().displayLostHandler = handler;
+  State().displayLostExitCode = exitCode;
 }
 
 void ShowingScreen(const char* name) { State().screen = name != nullptr ? name : ""; }
@@ -281,6 +289,15 @@ void InjectFocus(bool gained) {
 
 void InjectQuit() {
   State().quit = true;
+}
+
+void LoseDisplayAtNextPresent() { State().displayLostAtPresent = true; }
+
+void LoseDisplay() {
+  std::fputs("varnex: the connection to the display was lost\n", stderr);
+  if (State().displayLostHandler != nullptr) State().displayLostHandler();
+  std::fflush(nullptr);
+  std::_Exit(State().displayLostExitCode);
 }
 
 uint64_t FramesPresented() {

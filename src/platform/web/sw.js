@@ -22,7 +22,10 @@ self.addEventListener('activate', (event) => {
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== location.origin) return;
+  // The world table's answers are never the kept files': always the network's.
+  if (url.pathname.startsWith('/api/')) return;
   event.respondWith(caches.open(CACHE).then((cache) =>
       cache.match(request, {ignoreSearch: true}).then((kept) => kept || fetch(request))));
 });

@@ -44,6 +44,38 @@ TEST(HighscoreReplay, IsNamedAfterItsRowAndScoreAndPlaysToTheNameEntrysEnd) {
   EXPECT_NE(end.find("\"score\":4321"), std::string::npos) << end;
 }
 
+// Every end of the name entry keeps the game as the table's recording: the name confirmed, a
+// close request or a lost display with a name typed or none. Each plays back to its own end.
+TEST(HighscoreReplay, EveryEndOfTheNameEntryKeepsItUnderItsRow) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::string end;
+    int exitCode;
+  };
+  const std::string typedRn = "@185 key 19 down\n@187 key 19 up\n@189 key 49 down\n@191 key 49 up\n";
+  const Case cases[] = {
+      {"close, nothing typed", "", "@200 close\n", 0},
+      {"close, rn typed", typedRn, "@200 close\n", 0},
+      {"display lost, nothing typed", "", "@200 display lost\n", 16},
+      {"display lost, rn typed", typedRn, "@200 display lost\n", 16},
+      {"display lost in the present, rn typed", typedRn, "@200 display lost present\n", 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    meta_test::GameFolder folder;
+    meta_test::PlantLostGameAndTable(folder);
+    ASSERT_EQ(folder.Run(meta_test::kClickPlay + c.typed + c.end + "@900 quit\n"), c.exitCode) << folder.Log();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Data("Replays"))) names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u) << "no journal left for the next start";
+    EXPECT_EQ(names[0].rfind("highscore-row07-", 0), 0u) << names[0];
+    const auto run = test_support::RunSim({"--dir", folder.Path(), "--replay", folder.Data("Replays/" + names[0])},
+                                          test_support::ProcessOptions(folder.Path(), folder.Path("replay.log")));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+  }
+}
+
 using replay_test::Replay;
 
 // One journal per game: a run ended in the middle of a long game leaves one file, not a piece
