@@ -119,6 +119,8 @@ void ShutDownEngine() {
   ShutdownSpriteEngine();
   ShutdownKeyboard();
   FreeAllSprite3D();
+  // Uploads still running are dropped: their files stay in the outbox for the next start.
+  platform::ShutdownHttp();
 }
 
 void PrepareGame() {

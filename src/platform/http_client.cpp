@@ -33,6 +33,7 @@ struct HttpState {
   std::deque<std::pair<int, platform::HttpRequest>> waiting;   // handed over, not yet started
   std::map<int, platform::HttpAnswer> answers;                 // finished, not yet picked up
   std::map<int, bool> running;                                 // started or waiting: cancelled?
+  bool stopping = false;
 };
 
 size_t TakeAnswer(char* data, size_t size, size_t count, void* user) {
@@ -107,6 +108,10 @@ void Work(HttpState& s) {
   for (;;) {
     {
       std::lock_guard<std::mutex> guard(s.lock);
+      if (s.stopping) {
+        for (auto& [handle, transfer] : transfers) Release(transfer, s.multi);
+        return;
+      }
       while (!s.waiting.empty()) {
         auto [handle, request] = std::move(s.waiting.front());
         s.waiting.pop_front();
@@ -156,19 +161,23 @@ void Work(HttpState& s) {
   }
 }
 
-// Made once and never destroyed: the worker runs until the process ends, and nothing of it may
-// be torn down under it by static destruction.
+// Made once and never destroyed: nothing of it may be torn down under the worker by static
+// destruction. ShutdownHttp ends the worker on the program's way out.
+HttpState*& Instance() {
+  static HttpState* instance = nullptr;
+  return instance;
+}
+
+// Made at the first request, on the game's thread.
 HttpState* State() {
-  static HttpState* state = [] {
-    auto* s = new HttpState;
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return s;
-    s->multi = curl_multi_init();
-    if (s->multi == nullptr) return s;
-    s->worker = std::thread(Work, std::ref(*s));
-    s->worker.detach();
-    return s;
-  }();
-  return state;
+  HttpState*& s = Instance();
+  if (s != nullptr) return s;
+  s = new HttpState;
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return s;
+  s->multi = curl_multi_init();
+  if (s->multi == nullptr) return s;
+  s->worker = std::thread(Work, std::ref(*s));
+  return s;
 }
 
 }  // namespace
@@ -219,6 +228,22 @@ void CancelHttpRequest(int handle) {
 }  // namespace platform
 
 namespace platform {
+
+void ShutdownHttp() {
+  HttpState* s = Instance();
+  if (s == nullptr || s->multi == nullptr) return;
+  {
+    std::lock_guard<std::mutex> guard(s->lock);
+    s->stopping = true;
+  }
+  curl_multi_wakeup(s->multi);
+  if (s->worker.joinable()) s->worker.join();
+  curl_multi_cleanup(s->multi);
+  s->multi = nullptr;
+  s->waiting.clear();
+  s->answers.clear();
+  s->running.clear();
+}
 
 // A desktop program was served by no one: a server is always named by its whole address.
 bool HttpHasOrigin() { return false; }

@@ -28,14 +28,18 @@ struct HttpState {
   HINTERNET session = nullptr;
 };
 
+HttpState*& Instance() {
+  static HttpState* instance = nullptr;
+  return instance;
+}
+
+// Made at the first request, on the game's thread.
 HttpState* State() {
-  static HttpState* state = [] {
-    auto* s = new HttpState;
-    s->session = WinHttpOpen(L"Varnex", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                             WINHTTP_NO_PROXY_BYPASS, 0);
-    return s;
-  }();
-  return state;
+  HttpState*& s = Instance();
+  if (s != nullptr) return s;
+  s = new HttpState;
+  s->session = WinHttpOpen(L"Varnex", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  return s;
 }
 
 std::wstring Wide(const std::string& utf8) {
@@ -202,5 +206,13 @@ void CancelHttpRequest(int handle) {
 }
 
 bool HttpHasOrigin() { return false; }
+
+// Running exchanges end by their timeouts on threads of their own; their answers are dropped.
+void ShutdownHttp() {
+  HttpState* s = Instance();
+  if (s == nullptr) return;
+  std::lock_guard<std::mutex> guard(s->lock);
+  for (auto& [handle, entry] : s->entries) entry.forgotten = true;
+}
 
 }  // namespace platform

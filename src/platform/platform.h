@@ -160,5 +160,8 @@ HttpAnswer PollHttpRequest(int handle);
 void CancelHttpRequest(int handle);
 // True where a request may name a path alone, for the server that served the program (the page).
 bool HttpHasOrigin();
+// On the program's way out: requests still running are dropped (their files stay for the next
+// start) and nothing runs on behind the program's end; no request can be started afterwards.
+void ShutdownHttp();
 
 }  // namespace platform

@@ -99,7 +99,15 @@ TEST_F(SavedGameTest, SaveWritesMaskedFileAndChecksumThenResumesOnce) {
   // The mouse is where the save put it; the frame input takes it up at the next poll.
   SavedGame resumed = CaptureSavedGame();
   resumed.pointerX = MouseX();
-  EXPECT_EQ(resumed, SampleSave());
+  // The loading screen's steps after the restore scroll both backdrops on, painted or not.
+  const SavedGame sample = SampleSave();
+  const int32_t scrolled = resumed.backdropY[0] - sample.backdropY[0];
+  EXPECT_GT(scrolled, 0);
+  EXPECT_LE(scrolled, 4);
+  EXPECT_EQ(resumed.backdropY[1] - sample.backdropY[1], scrolled);
+  resumed.backdropY[0] = sample.backdropY[0];
+  resumed.backdropY[1] = sample.backdropY[1];
+  EXPECT_EQ(resumed, sample);
   EXPECT_EQ(Game().SpawnStage, 6);   // the stored count of enemies
   EXPECT_EQ(Game().ResumeDelay, 1000);
 

@@ -25,8 +25,8 @@ bool MakeFolders() {
 std::vector<std::string> Numbered(const char* folder) {
   std::vector<std::string> names;
   for (const std::string& name : FileNamesInFolder(folder)) {
-    if (name.size() > 7 && name[6] == '-' && std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= '0' && c <= '9'; }) &&
-        name.size() > 4 && name.compare(name.size() - 4, 4, ".vxr") == 0) {
+    if (name.size() > 11 && name[6] == '-' && std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= '0' && c <= '9'; }) &&
+        name.compare(name.size() - 4, 4, ".vxr") == 0) {
       names.push_back(name);
     }
   }

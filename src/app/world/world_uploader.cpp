@@ -89,7 +89,7 @@ void PollWorldUploads() {
   const std::optional<std::string> url = WorldServerUrl("/api/v1/recordings");
   if (!url) {
     if (!u.toldNoServer) {
-      std::fprintf(stderr, "varnex: world table: no server address (Optionen.ini, [Weltbestenliste] Url); the uploads wait\n");
+      std::fprintf(stderr, "varnex: world table: no usable server address (Optionen.ini, [Weltbestenliste] Url: http or https); the uploads wait\n");
       u.toldNoServer = true;
     }
     return;

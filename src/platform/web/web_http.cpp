@@ -113,4 +113,7 @@ void CancelHttpRequest(int handle) { web_http_forget(handle); }
 // The page was served by a server; a path alone goes back to it.
 bool HttpHasOrigin() { return true; }
 
+// The page's requests end with it; nothing is left to stop.
+void ShutdownHttp() {}
+
 }  // namespace platform

@@ -158,6 +158,29 @@ TEST(ReplayFile, PadReadingsComeBackAndFormatOneStaysReadable) {
   EXPECT_NE(replay::CheckReplay(badAxis), "");
 }
 
+// A lost display is a reading from format 3 on; in a file of an older format it is damage.
+TEST(ReplayFile, TheLostDisplayReadsFromFormatThreeOn) {
+  replay::ReplayWriter writer(replay::Header{"1.0", {}, {}});
+  writer.Pump();
+  writer.Flag(replay::FlagKind::DisplayLost, true);
+  writer.End("{}");
+  const std::string bytes = writer.TakeBytes();
+  replay::ReplayReader reader;
+  ASSERT_TRUE(reader.Open(bytes)) << reader.error();
+  EXPECT_EQ(reader.version(), 3);
+  replay::Reading reading;
+  ASSERT_TRUE(reader.Next(&reading));
+  ASSERT_TRUE(reader.Next(&reading));
+  EXPECT_EQ(reading.kind, Kind::Flag);
+  EXPECT_EQ(reading.flag, replay::FlagKind::DisplayLost);
+  EXPECT_EQ(replay::CheckReplay(bytes), "");
+  for (char older : {'\x01', '\x02'}) {
+    std::string old = bytes;
+    old[4] = older;
+    EXPECT_NE(replay::CheckReplay(old).find("unknown flag 4"), std::string::npos) << replay::CheckReplay(old);
+  }
+}
+
 // Every cut inside a reading and every flipped bit is either refused or, where the bytes still
 // form readings, caught by the CRC of the finished file: none reads as the sound original.
 TEST(ReplayFile, EveryCutAndBitFlipIsNoticed) {
