@@ -193,4 +193,24 @@ TEST(VerifiedParts, AResumedGameNamesTheSaveItsPartLeft) {
   EXPECT_NE(second.leftSaveDigest, first.leftSaveDigest);
 }
 
+// A game whose display was lost in play ends where the game saved it quietly: a part.
+TEST(VerifiedParts, ALostDisplayEndsAsTheQuietSave) {
+  ASSERT_TRUE(test_support::StagedGameAndSimPresent());
+  test_support::TempFolder folder;
+  test_support::CopyStagedGame(folder.path());
+  for (const char* name : {"Save.dat", "Highscore.dat", "Replays"}) fs::remove_all(folder.path() + "/Varnex Data/" + name);
+  test_support::WriteBytes(folder.File("lost.script"),
+                           "@5 move 0 -60\n@6 press left\n@7 release left\n@150 press left\n@160 release left\n"
+                           "@250 display lost\n");
+  test_support::RunSim({"--dir", folder.path(), "--seed", "4", "--script", folder.File("lost.script")},
+                       test_support::ProcessOptions(folder.path()));
+  const std::string file = OnlyRecordingIn(folder.path() + "/Varnex Data/Replays");
+  ASSERT_FALSE(file.empty());
+  const PlayFacts facts = Verifier(ServerPath()).Verify(ReadBytes(file));
+  ASSERT_EQ(facts.outcome, PlayFacts::Outcome::Played) << facts.detail;
+  EXPECT_EQ(facts.end, PlayFacts::End::FocusLost);
+  EXPECT_FALSE(facts.leftSaveDigest.empty());
+  EXPECT_GT(facts.frames, 200u);
+}
+
 }  // namespace

@@ -47,6 +47,33 @@ std::string SaveFileBytes() {
   return bytes;
 }
 
+// How the played game ended, against the recorded end: its score, and the name it entered or
+// the save it left.
+void NoteEnd(BlindPlay* play, GameEnd end) {
+  play->end = end;
+  const std::string played = GameStateJson(replay::FrameNumber());
+  std::string recorded, why;
+  const replay::PlaybackStop stop = replay::TakePlaybackEnd(&recorded, &why);
+  play->result = ResultOf(stop);
+  play->detail = why;
+  if (stop == replay::PlaybackStop::Ended && recorded != played) {
+    play->result = BlindPlay::Result::Diverged;
+    play->detail = "its end differs from the recorded end";
+  }
+  const RoundRecord& round = LastRound();
+  play->score = end == GameEnd::Lost ? round.Score : Game().Score;
+  play->playTimeMs = play->play.clockMs;
+  if (end == GameEnd::Lost) {
+    play->nameEntered = EnteredHighscoreRow() >= 0;
+    if (play->nameEntered) {
+      play->name = round.PlayerName;
+      play->playTimeMs = round.RoundClock;
+    }
+  } else {
+    play->leftSave = SaveFileBytes();
+  }
+}
+
 }  // namespace
 
 bool PrepareBlindPlay(const game_folder::Layout& layout, const std::string& root) {
@@ -113,6 +140,19 @@ void PlayBlind(const std::string& bytes, const std::string& playerDir,
     report(play);
     std::_Exit(1);
   };
+  // The recorded game lost its display here: what the game did then (a quiet save, or the
+  // name typed so far entered) ends it, and the play is judged at that point.
+  const uint64_t firstFrame = replay::FrameNumber();
+  options.displayLost = [&play, &report, firstFrame] {
+    const bool inPlay = LiveGameOnlyInMemory();
+    SaveOnDisplayLost();
+    play.play.frames = replay::FrameNumber() - firstFrame;
+    play.play.clockMs = replay::LastTickCount() - Game().RoundClock;
+    if (!GameResumedSave()) play.resumedSave.clear();
+    NoteEnd(&play, inPlay ? GameEnd::FocusLost : GameEnd::Lost);
+    report(play);
+    std::_Exit(0);
+  };
   std::string error;
   if (!replay::StartPlayback(bytes, options, &error)) {
     play.result = BlindPlay::Result::Damaged;
@@ -120,29 +160,8 @@ void PlayBlind(const std::string& bytes, const std::string& playerDir,
     report(play);
     return;
   }
-  play.end = PlayRecordedPart(&play.play);
+  const GameEnd end = PlayRecordedPart(&play.play);
   if (!GameResumedSave()) play.resumedSave.clear();
-  const std::string played = GameStateJson(replay::FrameNumber());
-  std::string recorded, why;
-  const replay::PlaybackStop stop = replay::TakePlaybackEnd(&recorded, &why);
-  play.result = ResultOf(stop);
-  play.detail = why;
-  if (stop == replay::PlaybackStop::Ended && recorded != played) {
-    play.result = BlindPlay::Result::Diverged;
-    play.detail = "its end differs from the recorded end";
-  }
-  const RoundRecord& round = LastRound();
-  play.score = round.Score;
-  play.playTimeMs = play.play.clockMs;
-  if (play.end == GameEnd::Lost) {
-    const int row = EnteredHighscoreRow();
-    play.nameEntered = row >= 0;
-    if (play.nameEntered) {
-      play.name = round.PlayerName;
-      play.playTimeMs = round.RoundClock;
-    }
-  } else {
-    play.leftSave = SaveFileBytes();
-  }
+  NoteEnd(&play, end);
   report(play);
 }
