@@ -13,12 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/command_line.h"
-#include "app/replay/blind_play.h"
+#include "server/blind_play.h"
 #include "base/files/player_file.h"
 #include "base/os/game_folder.h"
 #include "base/os/whole_file.h"
 #include "platform/latin1.h"
-#include "server/sha256_hex.h"
+#include "server/recording_id.h"
 #include "server/play_limits.h"
 #include "server/verify_protocol.h"
 

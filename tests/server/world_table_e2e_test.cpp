@@ -1,7 +1,7 @@
 // The real varnex-server processes with real recordings made by varnex-sim: the game's own play
 // decides each verdict. Both databases; the second test kills servers and workers with SIGKILL
 // at random moments during a stream of uploads and checks that every upload answered 202 is
-// verified exactly once.
+// verified exactly once; the last plays a game with the table on, from the game to the page.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/default_settings.h"
 #include "support/postgres_cluster.h"
 #include "support/run_process.h"
 #include "support/staged_game.h"
@@ -406,5 +407,78 @@ TEST_P(WorldTableE2e, EveryUploadAnswered202IsVerifiedExactlyOnceThroughKills) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, WorldTableE2e, testing::Values(Database::Sqlite, Database::Postgres), DatabaseName);
+
+// The whole way, as a player goes it: a game lost with the world table on is uploaded by the
+// game itself, played by the real server, shown on its page and on the game's "Welt" page, with
+// the name and score the game had.
+TEST(WorldTableGame, ALostGameWithTheTableOnShowsOnThePageAndInTheGame) {
+  ASSERT_TRUE(test_support::StagedGameAndSimPresent());
+  TempFolder folder;
+  const int port = FreePort();
+  ASSERT_NE(port, 0);
+  ServerProcess server({"--listen", "127.0.0.1:" + std::to_string(port), "--database", folder.File("world.sqlite")},
+                       folder.File("server.log"), folder.path());
+  server.Start();
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(30);
+  bool serving = false;
+  for (int i = 0; i < 500 && !serving; ++i) {
+    httplib::Result health = client.Get("/healthz");
+    serving = health && health->status == 200;
+    if (!serving) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(serving) << server.Log();
+
+  TempFolder game;
+  test_support::CopyStagedGame(game.path());
+  const std::string data = game.path() + "/Varnex Data/";
+  for (const char* name : {"Save.dat", "Highscore.dat", "Replays"}) fs::remove_all(data + name);
+  WriteBytes(data + "Optionen.ini", test_support::kDefaultSettings + "[Weltbestenliste]\r\nAn = 1\r\nUrl = http://127.0.0.1:" +
+                                        std::to_string(port) + "\r\n");
+  const auto run = [&](std::vector<std::string> args, const std::string& script) {
+    WriteBytes(game.File("run.script"), script);
+    args.insert(args.end(), {"--dir", game.path(), "--seed", "1", "--script", game.File("run.script")});
+    test_support::ProcessOptions options(game.path(), game.File("sim.log"));
+    options.killAfterSeconds = 600;
+    EXPECT_EQ(test_support::RunSim(args, options).exitCode, 0) << ReadBytes(game.File("sim.log"));
+  };
+  // The built-in player loses its game into the local table as "bot".
+  run({"--autopilot", "--max-frames", "12500"}, "");
+  std::string recorded;
+  for (const auto& entry : fs::directory_iterator(data + "Replays")) {
+    if (entry.path().filename().string().rfind("highscore-row", 0) == 0) recorded = ReadBytes(entry.path().string());
+  }
+  ASSERT_FALSE(recorded.empty()) << "no table recording";
+  // The score the game itself had at its end, as its recording keeps it.
+  const size_t end = recorded.rfind("{\"frame\":");
+  ASSERT_NE(end, std::string::npos);
+  const int64_t score = json::parse(recorded.substr(end, recorded.find('\n', end) - end)).at("score");
+
+  // The game sends it from its menu, in the background; the server plays it.
+  json table;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    run({"--max-frames", "2500"}, "");
+    httplib::Result answer = client.Get("/api/v1/table");
+    ASSERT_TRUE(answer);
+    table = json::parse(answer->body);
+    if (table.value("total", 0) > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  ASSERT_EQ(table.value("total", 0), 1) << table << server.Log();
+  EXPECT_EQ(table["rows"][0]["name"], "bot");
+  EXPECT_EQ(table["rows"][0]["score"], score);
+  httplib::Result page = client.Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("bot"), std::string::npos);
+  EXPECT_NE(page->body.find(std::to_string(score)), std::string::npos);
+
+  // The highscore screen's "Welt" page asks the server and keeps what it showed.
+  run({"--max-frames", "1500"}, "@100 move 0 130\n@101 press left\n@102 release left\n"
+                                "@150 move 353 230\n@151 press left\n@152 release left\n");
+  const std::string shown = ReadBytes(data + "World/Table.txt");
+  EXPECT_NE(shown.find("bot"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(std::to_string(score)), std::string::npos) << shown;
+  EXPECT_EQ(server.Stop(), 0) << server.Log();
+}
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/replay/blind_play.h"
+#include "server/blind_play.h"
 
 #include <cstdlib>
 #include <filesystem>
