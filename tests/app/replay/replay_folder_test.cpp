@@ -286,7 +286,9 @@ const std::vector<FolderCase>& Cases() {
        kGameLeftWithEscape, 800, 1,
        [](const GameFolder& folder, const GameRun& run) {
          EXPECT_EQ(run.exitCode, 0) << run.log;
-         EXPECT_LT(run.peakKiB, 200 * 1024) << "kB of peak memory";
+         // Under 256 MB (the sanitized game with its libraries mapped peaks above 200 MB): a
+         // whole read of the piece would add 300 MB.
+         EXPECT_LT(run.peakKiB, 256 * 1024) << "kB of peak memory";
          for (const std::string& name : Names(folder)) {
            EXPECT_LT(fs::file_size(folder.Data("Replays/" + name)), 64u << 20) << name;
          }
