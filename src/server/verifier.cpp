@@ -1,5 +1,6 @@
 #include "server/verifier.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
@@ -16,6 +17,9 @@ namespace {
 // the answer.
 constexpr int kServiceSlackSeconds = 20;
 constexpr uint32_t kMaxAnswerBytes = 1024 * 1024;
+// How long a service may take to end by itself: 2 s in steps of 10 ms.
+constexpr int kStopWaitSteps = 200;
+constexpr useconds_t kStopStepUs = 10000;
 
 PlayFacts ServiceFailed(const std::string& why) {
   PlayFacts facts;
@@ -64,13 +68,22 @@ struct Verifier::Service {
     return true;
   }
 
+  // The end of its requests lets the service end by itself and remove its folder; one that
+  // does not within a moment (a play still running, a hang) is killed.
   void Stop() {
     if (requests >= 0) close(requests);
     if (answers >= 0) close(answers);
     requests = answers = -1;
     if (pid > 0) {
-      kill(pid, SIGKILL);
-      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      bool ended = false;
+      for (int i = 0; i < kStopWaitSteps && !ended; ++i) {
+        ended = waitpid(pid, nullptr, WNOHANG) == pid;
+        if (!ended) usleep(kStopStepUs);
+      }
+      if (!ended) {
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
       }
     }
     pid = -1;
