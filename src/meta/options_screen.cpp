@@ -57,7 +57,8 @@ void DrawLabels(OptionsState& options, int first, int last) {
   }
 }
 
-// "WELTBESTENLISTE" over its button, and the button's caption: "an" or "aus".
+// Departure: "Weltbestenliste: an / aus" as the other options are drawn, "WELTBESTENLISTE" over
+// its button with the caption "an" or "aus": the glyph font has no ":" or "/".
 void DrawWorldTableSwitch(OptionsState& options) {
   DrawLabels(options, kWorldTableLabel, kWorldTableLabel);
   const char* caption = GameSettings().WorldTableOn != 0 ? kWorldTableOn : kWorldTableOff;

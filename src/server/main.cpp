@@ -71,13 +71,20 @@ VerificationWorkers::MakeVerify VerifyMaker(const std::string& program) {
   return [program] { return MakeVerifyFunction(program); };
 }
 
-int Serve(const ServerCommand& command, const std::string& program) {
-  const int quit = WatchQuitSignals();
-  if (quit < 0) {
+// What a serving or working process needs before it starts: the quit signals watched (*quit:
+// the pipe they wake) and its storage; nullptr (told on standard error) when either failed.
+std::unique_ptr<Storage> OpenForRunning(const ServerCommand& command, int* quit) {
+  *quit = WatchQuitSignals();
+  if (*quit < 0) {
     std::fprintf(stderr, "varnex-server: cannot watch for quit signals\n");
-    return kExitFailed;
+    return nullptr;
   }
-  std::unique_ptr<Storage> storage = Open(command.database);
+  return Open(command.database);
+}
+
+int Serve(const ServerCommand& command, const std::string& program) {
+  int quit = -1;
+  std::unique_ptr<Storage> storage = OpenForRunning(command, &quit);
   if (!storage) return kExitFailed;
   ServerSettings settings = command.settings;
   settings.worker.serverVersion = VersionText();
@@ -95,12 +102,8 @@ int Serve(const ServerCommand& command, const std::string& program) {
 }
 
 int Work(const ServerCommand& command, const std::string& program) {
-  const int quit = WatchQuitSignals();
-  if (quit < 0) {
-    std::fprintf(stderr, "varnex-server: cannot watch for quit signals\n");
-    return kExitFailed;
-  }
-  std::unique_ptr<Storage> storage = Open(command.database);
+  int quit = -1;
+  std::unique_ptr<Storage> storage = OpenForRunning(command, &quit);
   if (!storage) return kExitFailed;
   WorkerSettings settings = command.settings.worker;
   settings.serverVersion = VersionText();
