@@ -1,6 +1,6 @@
 # The real Varnex.exe under Wine in a virtual X server, unpacked from the zip: its picture
 # compared with varnex-sim.exe's frame, play, Escape, resume, the ends, where it writes, and its
-# recordings played by the Linux world table server.
+# recordings played by the Linux world table server; the Windows build's uploads to it.
 if(NOT WIN32)
   return()
 endif()
@@ -30,3 +30,9 @@ set(VARNEX_LINUX_SIM "${PROJECT_SOURCE_DIR}/build/game/varnex-sim" CACHE FILEPAT
 add_test(NAME windows_cross_replay
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/cross_replay.sh ${VARNEX_LINUX_SIM} $<TARGET_FILE:varnex-sim> ${VARNEX_GAME_DIR})
 set_tests_properties(windows_cross_replay PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+
+# The Windows build's uploads (WinHTTP) reach the Linux build's world table server, which plays
+# and accepts the game.
+add_test(NAME windows_world_upload
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/wine_upload.sh ${VARNEX_LINUX_SERVER} $<TARGET_FILE:varnex-sim> ${VARNEX_GAME_DIR})
+set_tests_properties(windows_world_upload PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
