@@ -18,6 +18,8 @@
 #include "meta/highscore_screen.h"
 #include "meta/highscore_table.h"
 #include "platform/headless.h"
+#include "platform/latin1.h"
+#include "server/recording_id.h"
 #include "shell/settings.h"
 
 namespace {
@@ -74,6 +76,16 @@ void NoteEnd(BlindPlay* play, GameEnd end) {
   }
 }
 
+PlayFacts::End EndOf(GameEnd end) {
+  switch (end) {
+    case GameEnd::Lost: return PlayFacts::End::Lost;
+    case GameEnd::Saved: return PlayFacts::End::Saved;
+    case GameEnd::FocusLost: return PlayFacts::End::FocusLost;
+    case GameEnd::QuitRequested: return PlayFacts::End::QuitRequested;
+  }
+  return PlayFacts::End::None;
+}
+
 }  // namespace
 
 bool PrepareBlindPlay(const game_folder::Layout& layout, const std::string& root) {
@@ -87,32 +99,38 @@ bool PrepareBlindPlay(const game_folder::Layout& layout, const std::string& root
   return true;
 }
 
-void PlayBlind(const std::string& bytes, const std::string& playerDir,
-               const std::function<void(const BlindPlay&)>& report) {
-  BlindPlay play;
+bool CheckBeforePlay(const std::string& bytes, BlindPlay* play, replay::Header* header) {
   uint64_t frames = 0;
   bool finished = false;
   const std::string problem = replay::CheckReplay(bytes, &frames, &finished);
-  play.frames = frames;
+  play->frames = frames;
   replay::ReplayReader reader;
   if (!problem.empty() || !reader.Open(bytes)) {
-    play.result = BlindPlay::Result::Damaged;
-    play.detail = problem.empty() ? reader.error() : problem;
-    report(play);
-    return;
+    play->result = BlindPlay::Result::Damaged;
+    play->detail = problem.empty() ? reader.error() : problem;
+    return false;
   }
-  const replay::Header header = reader.header();
-  play.programVersion = replay::PrintableText(header.programVersion);
-  if (header.programVersion != VersionText()) {
-    play.result = BlindPlay::Result::UnknownVersion;
-    play.detail = "recorded by version " + play.programVersion + ", this is " + VersionText();
-    report(play);
-    return;
+  *header = reader.header();
+  play->programVersion = replay::PrintableText(header->programVersion);
+  if (header->programVersion != VersionText()) {
+    play->result = BlindPlay::Result::UnknownVersion;
+    play->detail = "recorded by version " + play->programVersion + ", this is " + VersionText();
+    return false;
   }
   if (!finished) {
     // Played as far as it goes it could only end as cut short; no need to play it.
-    play.result = BlindPlay::Result::CutShort;
-    play.detail = "the recording has no end: the game was cut short";
+    play->result = BlindPlay::Result::CutShort;
+    play->detail = "the recording has no end: the game was cut short";
+    return false;
+  }
+  return true;
+}
+
+void PlayBlind(const std::string& bytes, const std::string& playerDir,
+               const std::function<void(const BlindPlay&)>& report) {
+  BlindPlay play;
+  replay::Header header;
+  if (!CheckBeforePlay(bytes, &play, &header)) {
     report(play);
     return;
   }
@@ -165,3 +183,28 @@ void PlayBlind(const std::string& bytes, const std::string& playerDir,
   NoteEnd(&play, end);
   report(play);
 }
+
+PlayFacts FactsOf(const BlindPlay& play) {
+  PlayFacts facts;
+  facts.detail = play.detail;
+  facts.programVersion = play.programVersion;
+  switch (play.result) {
+    case BlindPlay::Result::Played: facts.outcome = PlayFacts::Outcome::Played; break;
+    case BlindPlay::Result::Damaged: facts.outcome = PlayFacts::Outcome::Damaged; break;
+    case BlindPlay::Result::CutShort: facts.outcome = PlayFacts::Outcome::CutShort; break;
+    case BlindPlay::Result::UnknownVersion: facts.outcome = PlayFacts::Outcome::UnknownVersion; break;
+    case BlindPlay::Result::Diverged: facts.outcome = PlayFacts::Outcome::Diverged; break;
+  }
+  if (facts.outcome != PlayFacts::Outcome::Played) return facts;
+  facts.end = EndOf(play.end);
+  facts.nameEntered = play.nameEntered;
+  facts.name = Latin1ToUtf8(play.name);
+  facts.score = play.score;
+  facts.playTimeMs = play.playTimeMs;
+  facts.frames = play.play.frames;
+  facts.clockMs = play.play.clockMs;
+  if (!play.resumedSave.empty()) facts.resumedSaveDigest = Sha256Hex(play.resumedSave);
+  if (!play.leftSave.empty()) facts.leftSaveDigest = Sha256Hex(play.leftSave);
+  return facts;
+}
+

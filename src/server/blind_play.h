@@ -10,6 +10,8 @@
 
 #include "app/replay/recorded_part.h"
 #include "base/os/game_folder.h"
+#include "base/replay/replay_file.h"
+#include "server/play_facts.h"
 
 struct BlindPlay {
   enum class Result {
@@ -43,3 +45,10 @@ bool PrepareBlindPlay(const game_folder::Layout& layout, const std::string& root
 // game unable to go on: report must then end the process and not return.
 void PlayBlind(const std::string& bytes, const std::string& playerDir,
                const std::function<void(const BlindPlay&)>& report);
+
+// What PlayBlind checks before it plays: a whole recording of this version with an end. false,
+// with play's result and detail, for one it would not play; else *header is the recording's.
+bool CheckBeforePlay(const std::string& bytes, BlindPlay* play, replay::Header* header);
+
+// What a play found, as the table's rules read it (the name in UTF-8, the saves as digests).
+PlayFacts FactsOf(const BlindPlay& play);

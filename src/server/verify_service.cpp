@@ -33,40 +33,6 @@ namespace fs = std::filesystem;
 constexpr size_t kMaxAnswerBytes = 1024 * 1024;
 constexpr int kPlayNiceness = 10;
 
-PlayFacts::End EndOf(GameEnd end) {
-  switch (end) {
-    case GameEnd::Lost: return PlayFacts::End::Lost;
-    case GameEnd::Saved: return PlayFacts::End::Saved;
-    case GameEnd::FocusLost: return PlayFacts::End::FocusLost;
-    case GameEnd::QuitRequested: return PlayFacts::End::QuitRequested;
-  }
-  return PlayFacts::End::None;
-}
-
-PlayFacts FactsOf(const BlindPlay& play) {
-  PlayFacts facts;
-  facts.detail = play.detail;
-  facts.programVersion = play.programVersion;
-  switch (play.result) {
-    case BlindPlay::Result::Played: facts.outcome = PlayFacts::Outcome::Played; break;
-    case BlindPlay::Result::Damaged: facts.outcome = PlayFacts::Outcome::Damaged; break;
-    case BlindPlay::Result::CutShort: facts.outcome = PlayFacts::Outcome::CutShort; break;
-    case BlindPlay::Result::UnknownVersion: facts.outcome = PlayFacts::Outcome::UnknownVersion; break;
-    case BlindPlay::Result::Diverged: facts.outcome = PlayFacts::Outcome::Diverged; break;
-  }
-  if (facts.outcome != PlayFacts::Outcome::Played) return facts;
-  facts.end = EndOf(play.end);
-  facts.nameEntered = play.nameEntered;
-  facts.name = Latin1ToUtf8(play.name);
-  facts.score = play.score;
-  facts.playTimeMs = play.playTimeMs;
-  facts.frames = play.play.frames;
-  facts.clockMs = play.play.clockMs;
-  if (!play.resumedSave.empty()) facts.resumedSaveDigest = Sha256Hex(play.resumedSave);
-  if (!play.leftSave.empty()) facts.leftSaveDigest = Sha256Hex(play.leftSave);
-  return facts;
-}
-
 PlayFacts FailedFacts(std::string detail) {
   PlayFacts facts;
   facts.outcome = PlayFacts::Outcome::Failed;
