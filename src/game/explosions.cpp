@@ -7,7 +7,9 @@
 #include "base/linked_list.h"
 #include "base/services/random.h"
 #include "engine/gfx/sprite3d.h"
+#include "game/flash_alpha.h"
 #include "game/game_state.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -20,8 +22,11 @@ void DrawBigExplosion(ExplosionRecord& e, intptr_t sprite) {
   int rounded = RoundEven(size);
   SetSprite3DSize(sprite, rounded, rounded);
   SetSprite3DAngle(sprite, e.Angle, 1);
-  DrawSprite3D(sprite, RoundEven(static_cast<float>(e.X) - size / 2.0f),
-               RoundEven(static_cast<float>(e.Y) - size / 2.0f), e.Life);
+  const int alpha = FlashAlpha(e.Life, GameSettings().Flashes);
+  if (alpha > 0) {
+    DrawSprite3D(sprite, RoundEven(static_cast<float>(e.X) - size / 2.0f),
+                 RoundEven(static_cast<float>(e.Y) - size / 2.0f), alpha);
+  }
   e.Life = static_cast<int16_t>(e.Life - 5);
   e.Y += HalfStep();
 }

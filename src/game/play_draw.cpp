@@ -4,12 +4,14 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/drawing.h"
 #include "engine/gfx/sprite3d.h"
+#include "game/flash_alpha.h"
 #include "game/game_state.h"
 #include "game/play_steps.h"
 #include "game/ship_display.h"
 #include "shell/backdrop.h"
 #include "shell/catalogue.h"
 #include "shell/frame_input.h"
+#include "shell/settings.h"
 #include "shell/widgets.h"
 
 namespace {
@@ -29,8 +31,9 @@ void DrawShipAndShieldGlow() {
   const GameState& game = Game();
   const int32_t shipX = FrameInput().PointerX;
   DrawShip(shipX, kPlayShipY, game.ShieldBubbleFlag);
-  if (game.HitFlash > 0 && game.Shield > 0) {
-    DrawSprite3D(Assets().ShieldBubble, shipX - 32, kBubbleY, game.HitFlash);
+  const int glow = FlashAlpha(game.HitFlash, GameSettings().Flashes);
+  if (glow > 0 && game.Shield > 0) {
+    DrawSprite3D(Assets().ShieldBubble, shipX - 32, kBubbleY, glow);
   }
 }
 

@@ -58,6 +58,14 @@ void SteerRisingShot(ShotRecord& shot) {
   if (targetX > -1) SteerToward(shot, targetX);
 }
 
+// Departure: a shot that can hit the ship (fall speed above -1) is drawn with the enemies'
+// picture of its kind: on a phone's small picture the player's and the enemy's shots of one kind
+// were the same few pixels. A reflected shot rises and so looks like the player's again.
+intptr_t ShotPicture(const Catalogue& assets, const ShotRecord& shot) {
+  const int entry = shot.Kind < 11 ? shot.Kind : 0;
+  return shot.FallSpeed > -1 ? assets.EnemyShotSprites[entry] : assets.ShotSprites[entry];
+}
+
 }  // namespace
 
 ShotRecord* AddShot(int x, int y, int kind, int fallSpeed, int damage, int homing) {
@@ -129,8 +137,7 @@ void UpdateShots() {
   RewindList(shots);
   while (auto* shot = NextListElement(shots)) {
     int half = shot->Kind < 7 ? 8 : 16;
-    DrawSprite3DOpaque(assets.ShotSprites[shot->Kind < 11 ? shot->Kind : 0], shot->X - half,
-                       shot->Y - half);
+    DrawSprite3DOpaque(ShotPicture(assets, *shot), shot->X - half, shot->Y - half);
     if (shot->Homing > 0) {
       if (shot->FallSpeed > 0) {
         SteerToward(*shot, pointerX);

@@ -29,14 +29,16 @@ struct Label {
   int y;
   int alpha;
 };
-// The four slider labels, then the two button labels, then the world table's label.
-// "HINTERGUNDMUSIK" is the screen's own spelling and stays as it is.
-constexpr Label kLabels[7] = {
+// The four slider labels, then the two button labels, then the world table's and the flashes'
+// labels. "HINTERGUNDMUSIK" is the screen's own spelling and stays as it is.
+constexpr int kLabelCount = 8;
+constexpr Label kLabels[kLabelCount] = {
     {"HINTERGUNDMUSIK", 178, 275, kSliderLabelAlpha}, {"KLICKS", 178, 475, kSliderLabelAlpha},
     {"SCHUSS", 846, 275, kSliderLabelAlpha},          {"TREFFER", 846, 475, kSliderLabelAlpha},
     {"standart", 512, 457, kButtonLabelAlpha},        {"zur\xFC" "ck", 512, 657, kButtonLabelAlpha},
-    {"WELTBESTENLISTE", 846, 600, kSliderLabelAlpha}};
+    {"WELTBESTENLISTE", 846, 600, kSliderLabelAlpha}, {"BILDSCHIRMBLITZE", 178, 600, kSliderLabelAlpha}};
 constexpr int kWorldTableLabel = 6;
+constexpr int kFlashesLabel = 7;
 // Departure: the world table's switch, under the right sliders; drawn last, so that the pad's
 // highlight reaches the screen's own widgets in their old order.
 constexpr int kWorldTableButtonX = 718;
@@ -44,9 +46,15 @@ constexpr int kWorldTableButtonY = 610;
 const char* const kWorldTableOn = "an";
 const char* const kWorldTableOff = "aus";
 
+// Departure: the flashes' switch, under the left sliders as the world table's is under the right
+// ones; a click steps "an", "reduziert", "aus" and back to "an".
+constexpr int kFlashesButtonX = 50;
+constexpr int kFlashesButtonY = 610;
+
 struct OptionsState {
-  int labelWidth[7] = {};
-  int switchWidth = 0;   // "an" or "aus", as drawn last frame
+  int labelWidth[kLabelCount] = {};
+  int switchWidth = 0;    // "an" or "aus", as drawn last frame
+  int flashesWidth = 0;   // "an", "reduziert" or "aus", as drawn last frame
 };
 
 void DrawLabels(OptionsState& options, int first, int last) {
@@ -64,6 +72,21 @@ void DrawWorldTableSwitch(OptionsState& options) {
   const char* caption = GameSettings().WorldTableOn != 0 ? kWorldTableOn : kWorldTableOff;
   options.switchWidth = DrawGlyphText(kWorldTableButtonX + 128 - options.switchWidth / 2, kWorldTableButtonY + 57,
                                       caption, kButtonLabelAlpha, 0);
+}
+
+void DrawFlashesSwitch(OptionsState& options) {
+  DrawLabels(options, kFlashesLabel, kFlashesLabel);
+  options.flashesWidth = DrawGlyphText(kFlashesButtonX + 128 - options.flashesWidth / 2, kFlashesButtonY + 57,
+                                       ScreenFlashesWord(GameSettings().Flashes), kButtonLabelAlpha, 0);
+}
+
+ScreenFlashes NextFlashes(ScreenFlashes flashes) {
+  switch (flashes) {
+    case ScreenFlashes::On: return ScreenFlashes::Reduced;
+    case ScreenFlashes::Reduced: return ScreenFlashes::Off;
+    case ScreenFlashes::Off: return ScreenFlashes::On;
+  }
+  return ScreenFlashes::On;
 }
 
 void DrawCredits() {
@@ -114,6 +137,11 @@ bool OptionsFrame(OptionsState& options) {
     SetGameSettings(settings);
   }
   DrawWorldTableSwitch(options);
+  if (DrawMenuButton(kFlashesButtonX, kFlashesButtonY) == 2) {
+    settings.Flashes = NextFlashes(settings.Flashes);
+    SetGameSettings(settings);
+  }
+  DrawFlashesSwitch(options);
   DrawSprite3DOpaque(assets.TitleLogo, 256, 50);
   const FrameInputState& in = FrameInput();
   // The pointer hides while the pad plays; the first mouse move brings it back.
@@ -132,6 +160,7 @@ void OptionsScreen() {
   Begin3D();
   DrawLabels(options, 0, 5);
   DrawWorldTableSwitch(options);
+  DrawFlashesSwitch(options);
   End3D();
   while (OptionsFrame(options)) {
   }

@@ -74,6 +74,18 @@ intptr_t Sound(const char* name) {
   return Record(CatalogueRecord::Sound, name, sound, 0);
 }
 
+// Shot pictures 1 to 7 of one side ("<prefix><n>.png") into the 11 entries the shot kinds use:
+// 1 -> 0 and 10, 2 -> 3 and 6, 3 -> 2 and 5, 4 -> 1 and 4, 5..7 -> 7..9; 1, 2, 3 and 10 turned.
+void CreateShotSprites(const std::string& prefix, intptr_t (&entries)[11]) {
+  const auto file = [&](int picture) { return prefix + TextFromNumber(picture) + ".png"; };
+  TwoCopies(file(1).c_str(), &entries[0], &entries[10]);
+  TwoCopies(file(2).c_str(), &entries[3], &entries[6]);
+  TwoCopies(file(3).c_str(), &entries[2], &entries[5]);
+  TwoCopies(file(4).c_str(), &entries[1], &entries[4]);
+  for (int picture = 5; picture <= 7; ++picture) entries[picture + 2] = Copy(file(picture).c_str());
+  for (int entry : {1, 2, 3, 10}) SetSprite3DAngle(entries[entry], 180, 0);
+}
+
 // The 68 glyph pictures in creation order with their Latin-1 codes.
 struct GlyphFile {
   std::string file;
@@ -159,14 +171,7 @@ void CreateMenuAndShipAssets() {
   SetSprite3DSize(a.ShieldBarCompact, 128, 48);
   SetSprite3DSmoothing(0);
 
-  TwoCopies("shot_1.png", &a.ShotSprites[0], &a.ShotSprites[10]);
-  TwoCopies("shot_2.png", &a.ShotSprites[3], &a.ShotSprites[6]);
-  TwoCopies("shot_3.png", &a.ShotSprites[2], &a.ShotSprites[5]);
-  TwoCopies("shot_4.png", &a.ShotSprites[1], &a.ShotSprites[4]);
-  a.ShotSprites[7] = Copy("shot_5.png");
-  a.ShotSprites[8] = Copy("shot_6.png");
-  a.ShotSprites[9] = Copy("shot_7.png");
-  for (int entry : {1, 2, 3, 10}) SetSprite3DAngle(a.ShotSprites[entry], 180, 0);
+  CreateShotSprites("shot_", a.ShotSprites);
 
   a.ShieldBubble = Copy("shield_bubble.png");
   a.ShipBody = Plain("ship_body.png");
@@ -210,6 +215,9 @@ void CreateGameplayAssets() {
   a.ProgressFrame = Copy("progress_frame.png");
   a.ProgressDot = Copy("progress_dot.png");
   a.ProgressBackdrop = Plain("progress_backdrop.png");
+  // Departure: the enemies' shot pictures; created last, so that every earlier picture keeps
+  // the handle it always had.
+  CreateShotSprites("enemy_shot_", a.EnemyShotSprites);
 }
 
 void BeginLoadingBackgroundMusic() {

@@ -50,6 +50,9 @@ struct Catalogue {
   intptr_t ProgressFrame = 0;
   intptr_t ProgressDot = 0;
   intptr_t ProgressBackdrop = 0;   // plain sprite 1024x768, drawn opaque
+  // Departure: the enemies' shots have pictures of their own (enemy_shot_1..7.png), entries as
+  // ShotSprites' and turned alike; a shot that can hit the ship is drawn with these.
+  intptr_t EnemyShotSprites[11] = {};
 
   // Backdrop pictures (image handles), index = number in "Varnex Data\Universe<n>.png".
   // Holds max(MapCount, 7) + 1 entries; a picture that failed to load stays 0 and is never drawn.
@@ -95,7 +98,7 @@ void BuildGlyphFont();
 void CreateMenuAndShipAssets();
 // UniversePictures 0..max(MapCount, 7).
 void LoadUniversePictures();
-// The catalogue entries from SliderTrack to ProgressBackdrop.
+// The catalogue entries from SliderTrack to EnemyShotSprites.
 void CreateGameplayAssets();
 // Reads the music file named by the settings and starts decoding it on a second thread, so
 // that the decoding overlaps the rest of the start-up.

@@ -1,6 +1,7 @@
 #include "shell/settings.h"
 
 #include "base/files/preferences.h"
+#include "base/text.h"
 
 #include <cstdio>
 
@@ -9,7 +10,26 @@ namespace {
 struct SettingsState {
   Settings values;
   bool worldTableInFile = false;   // the file held [Weltbestenliste] An when it was read
+  bool flashesInFile = false;      // the file held [Menue] Bildschirmblitze
 };
+
+constexpr const char* kFlashesKey = "Bildschirmblitze";
+
+// The key's words, as the options screen's switch shows them.
+struct FlashesWord {
+  ScreenFlashes value;
+  const char* word;
+};
+constexpr FlashesWord kFlashesWords[] = {
+    {ScreenFlashes::On, "an"}, {ScreenFlashes::Reduced, "reduziert"}, {ScreenFlashes::Off, "aus"}};
+
+ScreenFlashes FlashesFromText(const std::string& text) {
+  const std::string word = LowerCaseText(text);
+  for (const FlashesWord& w : kFlashesWords) {
+    if (word == w.word) return w.value;
+  }
+  return ScreenFlashes::On;
+}
 
 SettingsState& State() {
   static SettingsState state;
@@ -19,6 +39,13 @@ SettingsState& State() {
 }  // namespace
 
 const Settings& GameSettings() { return State().values; }
+
+const char* ScreenFlashesWord(ScreenFlashes flashes) {
+  for (const FlashesWord& w : kFlashesWords) {
+    if (w.value == flashes) return w.word;
+  }
+  return kFlashesWords[0].word;
+}
 
 void SetGameSettings(const Settings& settings) { State().values = settings; }
 
@@ -33,6 +60,10 @@ void LoadSettings(const std::string& path) {
   SelectSettingsGroup("Menue");
   s.CompactGauges = ReadSettingInt("Eintrag1", 0);
   s.PanelHidden = ReadSettingInt("Eintrag2", 0);
+  // Departure: the flashes' choice; a file without it reads as before (on).
+  const std::string flashes = ReadSettingText(kFlashesKey, "");
+  State().flashesInFile = !flashes.empty();
+  s.Flashes = FlashesFromText(flashes);
   SelectSettingsGroup("Karten");
   s.MapCount = ReadSettingInt("Anzahl", 0);
   SelectSettingsGroup("Hintergrundmusik");
@@ -58,6 +89,10 @@ bool SaveSettings(const std::string& path) {
   SelectSettingsGroup("Menue");
   WriteSettingInt("Eintrag1", s.CompactGauges);
   WriteSettingInt("Eintrag2", s.PanelHidden);
+  if (State().flashesInFile || s.Flashes != ScreenFlashes::On) {
+    WriteSettingText(kFlashesKey, ScreenFlashesWord(s.Flashes));
+    State().flashesInFile = true;
+  }
   SelectSettingsGroup("Karten");
   WriteSettingInt("Anzahl", s.MapCount);
   SelectSettingsGroup("Hintergrundmusik");

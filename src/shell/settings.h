@@ -8,6 +8,9 @@
 inline constexpr const char* kSettingsPath = "Varnex Data\\Optionen.ini";
 inline constexpr const char* kDefaultMusicFile = "Varnex Data\\RT_Musik.ogg";
 
+// How the flashes of play are drawn (the shield's glow after a hit, the big explosions).
+enum class ScreenFlashes : int32_t { On, Reduced, Off };
+
 struct Settings {
   int32_t MusicVolume = 0;    // [Sound] Musik, 0..100 when written by the game
   int32_t HitVolume = 0;      // [Sound] Treffer, edited and kept, governs no sound of play
@@ -22,6 +25,9 @@ struct Settings {
   // uploaded; Url: the server's address (empty: none, or the page's own origin).
   int32_t WorldTableOn = 0;
   std::string WorldTableUrl = std::string();
+  // Departure: [Menue] Bildschirmblitze, "an", "reduziert" or "aus" (any other value or none:
+  // "an", as the game always drew them).
+  ScreenFlashes Flashes = ScreenFlashes::On;
 
   bool operator==(const Settings&) const = default;
 };
@@ -31,10 +37,14 @@ struct Settings {
 const Settings& GameSettings();
 void SetGameSettings(const Settings& settings);
 
+// "an", "reduziert" or "aus": the word the file and the options screen use.
+const char* ScreenFlashesWord(ScreenFlashes flashes);
+
 // Reads every value from the file; a missing file or key gives the value's default.
 void LoadSettings(const std::string& path = kSettingsPath);
 // Writes all values back, keeping whatever else the file holds; creates it if missing. The world
-// table's section is written only once it is used (in the file already, or set): a file of a
-// player who never used it stays as earlier versions wrote it.
+// table's section and the flashes' key are written only once used (in the file already, or set
+// other than their default): a file of a player who never used them stays as earlier versions
+// wrote it.
 // false when the file could not be written (also told on standard error; the old file stays).
 bool SaveSettings(const std::string& path = kSettingsPath);

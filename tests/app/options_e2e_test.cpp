@@ -2,6 +2,7 @@
 // end holds what the screens set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -133,6 +134,39 @@ TEST_F(OptionsRun, TheWorldTableSwitchReachesTheFile) {
   expected.push_back("Weltbestenliste/An=1");
   expected.push_back("Weltbestenliste/Url=");
   EXPECT_EQ(SettingsLines(ReadFile(folder_.Data() / "Optionen.ini")), expected);
+}
+
+// The flashes' switch under the left sliders steps "an", "reduziert", "aus" and back; each run
+// leaves the step it reached in [Menue], the other keys as they were.
+TEST_F(OptionsRun, TheFlashesSwitchStepsThroughItsThreeChoicesIntoTheFile) {
+  struct Case {
+    int clicks;
+    const char* word;   // nullptr: the key is not written
+  };
+  const Case cases[] = {{1, "reduziert"}, {2, "aus"}, {3, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clicks);
+    folder_.WriteSettings(test_support::kDefaultSettings);
+    std::string script =
+        "@5 move 0 40\n"
+        "@6 press left\n"
+        "@7 release left\n"
+        "@10 move -334 260\n";   // (178, 650): the switch
+    int frame = 11;
+    for (int i = 0; i < c.clicks; ++i, frame += 4) {
+      script += "@" + std::to_string(frame) + " press left\n@" + std::to_string(frame + 1) + " release left\n";
+    }
+    script += "@" + std::to_string(frame + 4) + " key 1 down\n@" + std::to_string(frame + 6) + " key 1 up\n";
+    script += "@" + std::to_string(frame + 10) + " key 1 down\n@" + std::to_string(frame + 12) + " key 1 up\n";
+    ASSERT_EQ(RunSim(folder_.Path(), script), 0) << ReadFile(folder_.Path() / "sim.log");
+    std::vector<std::string> expected = SettingsLines(test_support::kDefaultSettings);
+    if (c.word != nullptr) {
+      const auto eintrag2 = std::find(expected.begin(), expected.end(), "Menue/Eintrag2=0");
+      ASSERT_NE(eintrag2, expected.end());
+      expected.insert(eintrag2 + 1, std::string("Menue/Bildschirmblitze=") + c.word);
+    }
+    EXPECT_EQ(SettingsLines(ReadFile(folder_.Data() / "Optionen.ini")), expected);
+  }
 }
 
 }  // namespace

@@ -8,4 +8,7 @@ if(VARNEX_SYSTEM_PYTHON)
            COMMAND ${VARNEX_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/tools/art/check_assets.py
                    --root ${PROJECT_SOURCE_DIR})
   set_tests_properties(art_check_assets PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # The phone-size check of own and enemy shots rejects what a player could not tell apart.
+  add_test(NAME art_shot_sides COMMAND ${VARNEX_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/tests/art/shot_sides_test.py)
+  set_tests_properties(art_shot_sides PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()

@@ -70,6 +70,8 @@ inline intptr_t TransformedSprite(int width, int height, uint32_t colour) {
 // Colours of the stand-ins (red in the low byte), distinct so pixel tests can find them.
 inline constexpr uint32_t kHitPointBarColour = 0x00FF00;
 inline constexpr uint32_t kShieldBarColour = 0xFF0000;
+inline constexpr uint32_t kOwnShotColour = 0xFFFF00;
+inline constexpr uint32_t kEnemyShotColour = 0x0000FF;
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -86,9 +88,11 @@ class GameFixture : public ::testing::Test {
     a.EnemySprites[0] = PlainSprite(150, 150, 0x0000FF);
     for (int i = 1; i <= 6; ++i) a.EnemySprites[i] = PlainSprite(50, i == 3 ? 72 : 75, 0x00FFFF);
     a.EnemySprites[7] = PlainSprite(48, 64, 0x00FF80);
-    for (int i = 0; i < 11; ++i) a.ShotSprites[i] = TransformedSprite(i >= 7 && i <= 9 ? 32 : 16,
-                                                                   i >= 7 && i <= 9 ? 32 : 16,
-                                                                   0xFFFF00);
+    for (int i = 0; i < 11; ++i) {
+      const int size = i >= 7 && i <= 9 ? 32 : 16;
+      a.ShotSprites[i] = TransformedSprite(size, size, kOwnShotColour);
+      a.EnemyShotSprites[i] = TransformedSprite(size, size, kEnemyShotColour);
+    }
     a.BigExplosion = TransformedSprite(96, 96, 0x0080FF);
     a.Spark = TransformedSprite(32, 32, 0x80FFFF);
     for (int i = 1; i <= 6; ++i) a.ItemSprites[i] = TransformedSprite(64, 64, 0x8000FF);

@@ -124,6 +124,49 @@ TEST_F(GameFixture, ReflectorSendsEnemyShotsBack) {
   EXPECT_EQ(Game().Score, 2);
 }
 
+// A shot that can hit the ship is drawn with the enemies' picture of its kind, a rising one
+// with the player's; the reflector turns an enemy's shot into one drawn as the player's.
+TEST_F(GameFixture, EachSideOfAShotKindIsDrawnWithItsOwnPicture) {
+  struct Case {
+    int kind;
+    int fallSpeed;
+    uint32_t colour;
+  };
+  const Case cases[] = {
+      {0, 3, gametest::kEnemyShotColour},  {1, 2, gametest::kEnemyShotColour},
+      {3, 2, gametest::kEnemyShotColour},  {7, 2, gametest::kEnemyShotColour},
+      {9, 2, gametest::kEnemyShotColour},  {9, 0, gametest::kEnemyShotColour},
+      {4, -3, gametest::kOwnShotColour},   {6, -3, gametest::kOwnShotColour},
+      {9, -1, gametest::kOwnShotColour},   {10, -3, gametest::kOwnShotColour},
+      {7, -2, gametest::kOwnShotColour},
+  };
+  auto colourAt = [](int x, int y) {
+    const uint32_t p = BackBufferPixels()[y * 1024 + x] & 0xFFFFFF;
+    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);   // back to red-low
+  };
+  for (const Case& c : cases) {
+    EmptyGameplayLists();
+    AddShot(300, 300, c.kind, c.fallSpeed, 10, 0);
+    ClearFrame(0);
+    Begin3D();
+    UpdateShots();
+    End3D();
+    // Inside every kind's picture: kind 10 is drawn from (X - 16, Y - 16) like the large ones.
+    EXPECT_EQ(colourAt(296, 296), c.colour) << "kind " << c.kind << ", fall speed " << c.fallSpeed;
+  }
+
+  EmptyGameplayLists();
+  MutableGame().ReflectorFrames = 10;
+  AddShot(512, 700, 2, 2, 10, 0);
+  ResolveShotHits();
+  ASSERT_EQ(ShotCount(), 1);
+  ClearFrame(0);
+  Begin3D();
+  UpdateShots();
+  End3D();
+  EXPECT_EQ(colourAt(508, 696), gametest::kOwnShotColour);
+}
+
 TEST_F(GameFixture, MissileWithoutTargetFliesStraight) {
   PlaceEnemy(0, 100, 581);   // Y - 20 = 561 is not above the missile at 560
   AddShot(500, 560, 9, -1, 48, 2);

@@ -94,6 +94,17 @@ const std::vector<Entry> kCatalogue = {
     {"progress_frame.png", Kind::Copy, 256, 64},
     {"progress_dot.png", Kind::Copy, 32, 32},
     {"progress_backdrop.png", Kind::Plain, 1024, 768},
+    {"enemy_shot_1.png", Kind::Copy, 16, 16},
+    {"enemy_shot_1.png", Kind::Copy, 16, 16},
+    {"enemy_shot_2.png", Kind::Copy, 16, 16},
+    {"enemy_shot_2.png", Kind::Copy, 16, 16},
+    {"enemy_shot_3.png", Kind::Copy, 16, 16},
+    {"enemy_shot_3.png", Kind::Copy, 16, 16},
+    {"enemy_shot_4.png", Kind::Copy, 16, 16},
+    {"enemy_shot_4.png", Kind::Copy, 16, 16},
+    {"enemy_shot_5.png", Kind::Copy, 32, 32},
+    {"enemy_shot_6.png", Kind::Copy, 32, 32},
+    {"enemy_shot_7.png", Kind::Copy, 32, 32},
 };
 
 // The 68 glyph characters in creation order (Latin-1).
@@ -153,9 +164,12 @@ TEST_F(CatalogueTest, HandlesLandInTheirNamedEntries) {
   EXPECT_EQ(a.ShieldBar, at(10));
   EXPECT_EQ(a.ShieldBarCompact, at(11));
   // Shot picture 1 -> entries 0 and 10, 2 -> 3 and 6, 3 -> 2 and 5, 4 -> 1 and 4, 5..7 -> 7..9.
-  const int shotEntries[10] = {0, 10, 3, 6, 2, 5, 1, 4, 7, 8};
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(a.ShotSprites[shotEntries[i]], at(13 + i)) << i;
-  EXPECT_EQ(a.ShotSprites[9], at(23));
+  // The enemies' pictures likewise, after everything else.
+  const int shotEntries[11] = {0, 10, 3, 6, 2, 5, 1, 4, 7, 8, 9};
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(a.ShotSprites[shotEntries[i]], at(13 + i)) << i;
+    EXPECT_EQ(a.EnemyShotSprites[shotEntries[i]], at(62 + i)) << i;
+  }
   EXPECT_EQ(a.ShipBody, at(25));
   // Enemy pictures are created 0, 1, 2, 4, 5, 6, 3, 7.
   const int enemyEntries[8] = {0, 1, 2, 4, 5, 6, 3, 7};
@@ -172,6 +186,7 @@ TEST_F(CatalogueTest, ShotEntriesOneTwoThreeAndTenAreTurned) {
   for (int entry = 0; entry < 11; ++entry) {
     const bool turned = entry == 1 || entry == 2 || entry == 3 || entry == 10;
     EXPECT_NEAR(Sprite3DAngle(Assets().ShotSprites[entry]), turned ? std::numbers::pi : 0.0, 1e-5) << entry;
+    EXPECT_NEAR(Sprite3DAngle(Assets().EnemyShotSprites[entry]), turned ? std::numbers::pi : 0.0, 1e-5) << entry;
   }
 }
 

@@ -13,7 +13,7 @@ void PrintTo(const Settings& s, std::ostream* out) {
   *out << "{Musik " << s.MusicVolume << ", Treffer " << s.HitVolume << ", Schuss " << s.ShotVolume
        << ", Klicks " << s.ClickVolume << ", Eintrag1 " << s.CompactGauges << ", Eintrag2 " << s.PanelHidden
        << ", Anzahl " << s.MapCount << ", Datei " << s.MusicFile << ", Weltbestenliste " << s.WorldTableOn << " "
-       << s.WorldTableUrl << "}";
+       << s.WorldTableUrl << ", Bildschirmblitze " << ScreenFlashesWord(s.Flashes) << "}";
 }
 
 namespace {
@@ -117,6 +117,63 @@ TEST(Settings, TheWorldTableSectionIsReadAndWrittenOnlyOnceUsed) {
   SetGameSettings(Settings{});
   LoadSettings(path);
   EXPECT_EQ(GameSettings(), on);
+}
+
+// The flashes' key in [Menue]: read in any case, "an" without it or with another word, and
+// written back only once a file holds it or the player chose other than "an".
+TEST(Settings, TheFlashesKeyIsReadAndWrittenOnlyOnceUsed) {
+  struct Case {
+    const char* line;
+    ScreenFlashes flashes;
+  };
+  const Case cases[] = {
+      {"", ScreenFlashes::On},
+      {"Bildschirmblitze = an\r\n", ScreenFlashes::On},
+      {"Bildschirmblitze = reduziert\r\n", ScreenFlashes::Reduced},
+      {"Bildschirmblitze = aus\r\n", ScreenFlashes::Off},
+      {"bildschirmblitze=AUS\r\n", ScreenFlashes::Off},
+      {"Bildschirmblitze = 0\r\n", ScreenFlashes::On},
+      {"Bildschirmblitze = nie\r\n", ScreenFlashes::On},
+  };
+  const std::string before = "[Sound]\r\nMusik = 30\r\n[Menue]\r\nEintrag1 = 1\r\n";
+  const std::string after = "Eintrag2 = 0\r\n[Karten]\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TempFolder folder;
+    const std::string path = folder.File("Optionen.ini");
+    WriteBytes(path, before + c.line);
+    LoadSettings(path);
+    EXPECT_EQ(GameSettings().Flashes, c.flashes);
+    EXPECT_EQ(GameSettings().CompactGauges, 1) << "the rest reads as before";
+    SaveSettings(path);
+    const std::string written = ReadBytes(path);
+    if (c.line[0] == 0) {
+      EXPECT_EQ(written.find("litze"), std::string::npos) << written;
+    } else {
+      // Kept in its place, with the word the game reads it as.
+      EXPECT_NE(written.find(std::string("[Menue]\r\nEintrag1 = 1\r\nBildschirmblitze = ") +
+                             ScreenFlashesWord(c.flashes) + "\r\n" + after),
+                std::string::npos)
+          << written;
+    }
+  }
+  // Chosen by the player: written into [Menue], read back.
+  for (ScreenFlashes chosen : {ScreenFlashes::Reduced, ScreenFlashes::Off}) {
+    TempFolder folder;
+    const std::string path = folder.File("Optionen.ini");
+    WriteBytes(path, before);
+    LoadSettings(path);
+    Settings s = GameSettings();
+    s.Flashes = chosen;
+    SetGameSettings(s);
+    SaveSettings(path);
+    EXPECT_NE(ReadBytes(path).find(std::string("Eintrag2 = 0\r\nBildschirmblitze = ") + ScreenFlashesWord(chosen)),
+              std::string::npos)
+        << ReadBytes(path);
+    SetGameSettings(Settings{});
+    LoadSettings(path);
+    EXPECT_EQ(GameSettings(), s);
+  }
 }
 
 }  // namespace

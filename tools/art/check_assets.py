@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks the generated art against the asset contract: names, sizes, modes, keyed edges, glyph
 metrics, sounds and the data folder, and what a player reads at a glance: glows inside their
-cells, shots that show which way they fly, the items' colours, the gauge frame's see-through
+cells, shots that show which way they fly, own and enemy shots apart at phone size, the items' colours, the gauge frame's see-through
 field, the hit and explosion sounds, a busy fight's mix and the music loop. Prints every problem
 and exits 1 if there is any (77 when numpy or PIL is missing).
 
@@ -25,6 +25,7 @@ from check_files import check_data, check_pictures, check_sounds  # noqa: E402
 from check_glyphs import check_glyphs  # noqa: E402
 from check_mix import check_mix  # noqa: E402
 from check_readability import check_readability  # noqa: E402
+from check_shot_sides import MIN_DIFFERENCE, check_shot_sides  # noqa: E402
 
 
 class Report:
@@ -39,7 +40,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
     ap.add_argument("--root", default=os.path.normpath(os.path.join(here, "..", "..")))
-    ap.add_argument("--figures", action="store_true", help="print the measured sound figures")
+    ap.add_argument("--figures", action="store_true", help="print the measured sound and shot figures")
     args = ap.parse_args()
     assets = os.path.join(args.root, "assets")
     data = os.path.join(args.root, "data")
@@ -49,10 +50,15 @@ def main():
     check_sounds(rep, assets, data)
     check_data(rep, data)
     check_readability(rep, assets)
+    sides = check_shot_sides(rep, assets)
     figures = check_mix(rep, assets, data)
     if args.figures and figures:
         for k, v in figures.items():
             print("%s: %s" % (k, v))
+    if args.figures:
+        for what, (grey, colour, ratio) in sides.items():
+            print("own and enemy shot, %s, at phone size: grey %.2f, colour %.2f (at least %.2f); "
+                  "enemy's brightness %.2f of the own" % (what, grey, colour, MIN_DIFFERENCE, ratio))
     pngs = [f for f in os.listdir(assets) if f.endswith(".png")] if os.path.isdir(assets) else []
     expected = {n for n, *_ in CATALOGUE} | {g for g, _ in GLYPHS}
     for extra in sorted(set(pngs) - expected):

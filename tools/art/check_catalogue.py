@@ -55,6 +55,13 @@ CATALOGUE = [
     ("progress_frame.png", 256, 64, "rgba"),
     ("progress_dot.png", 32, 32, "rgba"),
     ("progress_backdrop.png", 1024, 768, "opaque-plain"),
+    ("enemy_shot_1.png", 16, 16, "rgba"),
+    ("enemy_shot_2.png", 16, 16, "rgba"),
+    ("enemy_shot_3.png", 16, 16, "rgba"),
+    ("enemy_shot_4.png", 16, 16, "rgba"),
+    ("enemy_shot_5.png", 32, 32, "rgba"),
+    ("enemy_shot_6.png", 32, 32, "rgba"),
+    ("enemy_shot_7.png", 32, 32, "rgba"),
 ]
 
 GLYPHS = ([("glyph_digit_%s.png" % c, c) for c in "0123456789"]

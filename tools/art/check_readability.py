@@ -1,5 +1,5 @@
 """What a player must read at a glance: glows that end inside their cells, shots that show which
-way they fly, the boss's shot outweighing the volleys, the items' colours, the gauge frame's
+way they fly, the boss's shot outweighing the volleys (the enemy's as the player's), the items' colours, the gauge frame's
 see-through field."""
 import os
 
@@ -8,11 +8,13 @@ from PIL import Image
 
 # Pictures with a soft glow: the glow must fade to nothing inside the cell, or its cut edge shows
 # as a faint square or line on a bright backdrop.
-GLOW_PICTURES = (["shot_%d.png" % i for i in range(1, 8)] + ["item_%d.png" % i for i in range(1, 7)]
+GLOW_PICTURES = (["shot_%d.png" % i for i in range(1, 8)] + ["enemy_shot_%d.png" % i for i in range(1, 8)]
+                 + ["item_%d.png" % i for i in range(1, 7)]
                  + ["title_logo.png", "double_score_icon.png", "missile_icon.png", "spark.png",
                     "big_explosion.png"])
-# Shot pictures that also fly turned half a turn as enemy shots.
-TURNED_SHOTS = ["shot_2.png", "shot_3.png", "shot_4.png"]
+# The volley shots: the player's fly as they are drawn, the enemies' turned half a turn; both
+# must show which way they fly at full size.
+TURNED_SHOTS = ["shot_2.png", "shot_3.png", "shot_4.png", "enemy_shot_2.png", "enemy_shot_3.png", "enemy_shot_4.png"]
 
 
 def _rgba(assets, name):
@@ -62,10 +64,11 @@ def check_readability(rep, assets):
     def weight(n):
         px = _rgba(assets, n)
         return (px[..., 3] * px[..., :3].max(axis=-1)).sum()
-    boss = weight("shot_1.png")
-    for name in TURNED_SHOTS:
-        if boss < 1.2 * weight(name):
-            rep.fail("shot_1.png", "not clearly bigger and brighter than %s" % name)
+    for boss_name, prefix in (("shot_1.png", "shot_"), ("enemy_shot_1.png", "enemy_shot_")):
+        boss = weight(boss_name)
+        for name in (prefix + "%d.png" % i for i in (2, 3, 4)):
+            if boss < 1.2 * weight(name):
+                rep.fail(boss_name, "not clearly bigger and brighter than %s" % name)
     # Penalties share a hostile red; good items each have their own colour.
     for name in ("item_4.png", "item_5.png"):
         r, g, b = mean_colour(_rgba(assets, name))

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Contact sheet of the pictures a player must read in a split second: the shots as they rise
-and as they fall (the same picture turned half a turn), the orbs and the missile, and the items,
-each enlarged on a dark and on a bright patch of a real backdrop.
+"""Contact sheet of the pictures a player must read in a split second: each shot as the player's
+and as the enemies' (as the game draws them), enlarged and at phone size, the orbs and the
+missiles, and the items, each on a dark and on a bright patch of a real backdrop.
 
 Usage: contact_sheet.py [--root REPO] [--out PNG]
 """
@@ -9,6 +9,8 @@ import argparse
 import os
 
 from PIL import Image, ImageDraw, ImageFont
+
+from check_shot_sides import PAIRS, PHONE_SCALE
 
 FONT_PATH = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"
 BG = (14, 16, 24)
@@ -37,23 +39,42 @@ def sheet(root):
     def load(name):
         return Image.open(os.path.join(assets, name)).convert("RGBA")
 
-    shots = [("shot_%d" % i, load("shot_%d.png" % i)) for i in (4, 3, 2, 1)]
-    orbs = [("shot_%d" % i, load("shot_%d.png" % i)) for i in (5, 6, 7)] + [("missile_icon", load("missile_icon.png"))]
+    def drawn(name, turned):
+        pic = load(name)
+        return pic.rotate(180) if turned else pic
+
+    def phone(pic, backdrop, box):
+        """pic at 0.54 of its size over the backdrop, as a phone shows it, then enlarged."""
+        bg = backdrop.crop(box).convert("RGBA")
+        bg.alpha_composite(pic, ((bg.width - pic.width) // 2, (bg.height - pic.height) // 2))
+        small = bg.resize((round(bg.width * PHONE_SCALE), round(bg.height * PHONE_SCALE)), Image.BOX)
+        return small.resize((small.width * 6, small.height * 6), Image.NEAREST).convert("RGB")
+
+    pairs = [(own, own_turned, enemy, enemy_turned) for _, own, own_turned, enemy, enemy_turned in PAIRS]
+    small_pairs = [p for p in pairs if load(p[0]).width == 16]
+    large_pairs = [p for p in pairs if load(p[0]).width == 32]
     items = ([("item_%d" % i, load("item_%d.png" % i)) for i in (1, 2, 3, 6)]
              + [("double_score_icon", load("double_score_icon.png"))]
              + [("item_%d" % i, load("item_%d.png" % i)) for i in (4, 5)])
 
-    rows = []
-    # Shots: player (rising) and enemy (the same picture turned half a turn), on dark and bright.
+    def side_by_side(selection, scale, size, box):
+        cells = []
+        for own, own_turned, enemy, enemy_turned in selection:
+            for label, pic in ((own[:-4], drawn(own, own_turned)), (enemy[:-4], drawn(enemy, enemy_turned))):
+                cells.append((label, [_tile(pic, scale, dark_src, box), _tile(pic, scale, bright, (0, 0, size, size))]))
+        return cells
+
+    rows = [("shots: the player's (rising) and the enemies' (falling), as drawn",
+             side_by_side(small_pairs, 6, 16, (300, 200, 316, 216))),
+            ("orbs and missiles: the player's and the enemies'", side_by_side(large_pairs, 3, 32, (500, 300, 532, 332)))]
+    # At phone size the direction is gone: the silhouettes must tell the sides apart.
     cells = []
-    for name, pic in shots:
-        turned = pic.rotate(180)
-        for label, p in ((name + " up", pic), (name + " down", turned)):
-            cells.append((label, [_tile(p, 6, dark_src, (300, 200, 316, 216)), _tile(p, 6, bright, (0, 0, 16, 16))]))
-    rows.append(("shots: rising (player) and turned (enemy)", cells))
-    rows.append(("orbs, missile and its stock icon",
-                 [(n, [_tile(p, 3, dark_src, (500, 300, 532, 332)), _tile(p, 3, bright, (0, 0, 32, 32))])
-                  for n, p in orbs]))
+    for own, own_turned, enemy, enemy_turned in pairs:
+        for label, pic in ((own[:-4], drawn(own, own_turned)), (enemy[:-4], drawn(enemy, enemy_turned))):
+            cells.append((label, [phone(pic, dark_src, (300, 200, 340, 240))]))
+    rows.append(("the same at phone size (0.54), enlarged", cells))
+    rows.append(("missile stock icon", [("missile_icon", [_tile(load("missile_icon.png"), 3, dark_src, (500, 300, 532, 332)),
+                                                          _tile(load("missile_icon.png"), 3, bright, (0, 0, 32, 32))])]))
     rows.append(("items: good, then penalties",
                  [(n, [_tile(p, 2, dark_src, (600, 400, 664, 464)), _tile(p, 2, bright, (0, 0, 64, 64))])
                   for n, p in items]))

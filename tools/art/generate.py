@@ -15,6 +15,7 @@ import numpy as np  # noqa: E402
 import backdrops  # noqa: E402
 import blasts  # noqa: E402
 import bubbles  # noqa: E402
+import enemy_shots  # noqa: E402
 import items  # noqa: E402
 import missile  # noqa: E402
 import ships  # noqa: E402
@@ -40,6 +41,15 @@ DEFAULT_SETTINGS = (
 
 ORB_GREEN = [(0, (0.05, 0.35, 0.05)), (0.5, (0.3, 1.0, 0.3)), (0.8, (0.8, 1.0, 0.6)), (1, (1, 1, 1))]
 ORB_VIOLET = [(0, (0.25, 0.05, 0.45)), (0.5, (0.65, 0.3, 1.0)), (0.8, (0.9, 0.7, 1.0)), (1, (1, 1, 1))]
+# The boss's shot: core, hot, rim and glow colours.
+BOSS_SHOT = ((1, 0.95, 0.7), (1.0, 0.2, 0.35), (0.75, 0.0, 0.18), (1.0, 0.1, 0.3))
+# Volley shots by picture number: the comet's half width, tip and tail end, its core, mid and
+# outer colours, glow strength and radius; the enemy ring's radius.
+VOLLEY_SHOTS = {
+    2: (3.3, 0.8, 15.2, (1, 1, 0.85), (1.0, 0.55, 0.1), (0.85, 0.12, 0.02), 0.9, 4.6, 4.1),
+    3: (2.8, 1.0, 14.6, (1, 1, 0.9), (0.5, 1.0, 0.3), (0.05, 0.55, 0.1), 0.8, 4.4, 3.8),
+    4: (2.3, 1.2, 14.0, (1, 1, 1), (0.45, 0.85, 1.0), (0.1, 0.35, 0.95), 0.7, 4.2, 3.5),
+}
 
 
 def pictures(assets):
@@ -62,16 +72,22 @@ def pictures(assets):
     rgba("gauge_frame.png", ui.gauge_frame())
     rgba("shield_bar.png", ui.shield_bar())
     rgba("score_label.png", ui.score_label())
-    # Shot pictures 4, 3, 2 are the player's volleys of rising strength, and turned half a turn
-    # the enemies' shots: a pointed head and a fading tail tell which way each one flies.
-    # 1 is the boss's homing shot, the strongest in the game; 7 is the player's missile.
-    rgba("shot_1.png", shots.plasma_mine((1, 0.95, 0.7), (1.0, 0.2, 0.35), (0.75, 0.0, 0.18), (1.0, 0.1, 0.3)))
-    rgba("shot_2.png", shots.comet(3.3, 0.8, 5.0, 15.2, (1, 1, 0.85), (1.0, 0.55, 0.1), (0.85, 0.12, 0.02), 0.9, 4.6))
-    rgba("shot_3.png", shots.comet(2.8, 1.0, 5.0, 14.6, (1, 1, 0.9), (0.5, 1.0, 0.3), (0.05, 0.55, 0.1), 0.8, 4.4))
-    rgba("shot_4.png", shots.comet(2.3, 1.2, 5.0, 14.0, (1, 1, 1), (0.45, 0.85, 1.0), (0.1, 0.35, 0.95), 0.7, 4.2))
+    # Shot pictures 4, 3, 2 are the player's volleys of rising strength: a pointed head and a
+    # fading tail tell which way each one flies. 1 is the boss's homing shot, the strongest in
+    # the game; 7 is the player's missile. The enemies fire the same kinds as enemy_shot_1 to 7:
+    # the hue of their kind, a silhouette of their own (rings and spiked collars), a black rim.
+    rgba("shot_1.png", shots.plasma_mine(*BOSS_SHOT))
+    for n, (half_width, tip, end, core, mid, outer, glow_strength, glow_radius, _) in VOLLEY_SHOTS.items():
+        rgba("shot_%d.png" % n, shots.comet(half_width, tip, 5.0, end, core, mid, outer, glow_strength, glow_radius))
     rgba("shot_5.png", shots.orb(ORB_GREEN, 5))
     rgba("shot_6.png", shots.orb(ORB_VIOLET, 6, swirl=4))
     rgba("shot_7.png", missile.missile())
+    rgba("enemy_shot_1.png", enemy_shots.mine(*BOSS_SHOT))
+    for n, (_, _, _, core, mid, outer, _, _, ring_radius) in VOLLEY_SHOTS.items():
+        rgba("enemy_shot_%d.png" % n, enemy_shots.ring(ring_radius, core, mid, outer))
+    rgba("enemy_shot_5.png", enemy_shots.orb(ORB_GREEN, 5))
+    rgba("enemy_shot_6.png", enemy_shots.orb(ORB_VIOLET, 6, spikes=7))
+    rgba("enemy_shot_7.png", enemy_shots.missile())
     rgba("shield_bubble.png", bubbles.shield_bubble())
     plain("ship_body.png", ships.ship_body())
     plain("side_cannon.png", ships.side_cannon())

@@ -61,6 +61,9 @@ bool RestoreSettings(std::string_view bytes) {
   s.PanelHidden = v[5];
   s.MapCount = v[6];
   s.MusicFile = std::string(bytes.substr(28));
+  // The flashes change pixels only, never the play: a playback draws them as the settings file
+  // it plays with says (the recorded one).
+  s.Flashes = GameSettings().Flashes;
   SetGameSettings(s);
   return true;
 }
