@@ -5,7 +5,8 @@
 // measures a busy fight at CPU throttling 1x, 4x and 6x. Then a landscape phone with touch only
 // plays, pauses, leaves, resumes, loses a game and enters a name; the page starts offline, a
 // second visit loads next to nothing, and a new version replaces the kept one whole. A fake
-// gamepad alone plays the menu and a few seconds of a game.
+// gamepad alone plays the menu and a few seconds of a game. The page, served by the world table's
+// server, uploads the desktop game's recording to it.
 // usage: node browser_test.js <page folder> <work folder> <menu reference PNG>
 //        [<highscore table> <highscore screen PNG showing it> <the screen with no table>]
 // Writes into the work folder: Save.dat and VarnexIcon.png as the page kept them, and
@@ -23,6 +24,7 @@ const {playWithFakePad} = require('./browser/pad_run');
 const {serve} = require('./browser/page_server');
 const {phoneRun} = require('./browser/phone_run');
 const {updateRun} = require('./browser/update_run');
+const {worldRun} = require('./browser/world_run');
 
 const [pageDir, workDir, menuReference, table, tableReference, emptyReference] = process.argv.slice(2);
 
@@ -55,6 +57,13 @@ async function main() {
       process.exit(0);
     }
     const {save, icon} = await desktopRun(browser, url, workDir, table, figures);
+    // VARNEX_WORLD_SERVER: a varnex-server of this version, which serves the page and takes the
+    // desktop game's recording from it.
+    if (process.env.VARNEX_WORLD_SERVER) {
+      const recordings = path.join(workDir, 'recordings');
+      await worldRun(browser, process.env.VARNEX_WORLD_SERVER, pageDir,
+                     path.join(recordings, fs.readdirSync(recordings).sort()[0]));
+    }
     await playWithFakePad(browser, url);
     await phoneRun(browser, server, url, figures, workDir);
     await updateRun(browser, server, url, pageDir);
