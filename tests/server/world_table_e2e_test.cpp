@@ -388,7 +388,9 @@ TEST_P(WorldTableE2e, EveryUploadAnswered202IsVerifiedExactlyOnceThroughKills) {
   ASSERT_EQ(answered.size(), uploads.size()) << "every upload got its 202 in the end";
   for (const std::string& id : answered) Verified(id);
 
-  // Each verdict is written by one worker, once: count the lines that report one.
+  // Each verdict is written by one worker, once: no recording is reported twice. (A worker
+  // killed between writing a verdict and reporting it reports none; Verified above saw the
+  // verdict in the database.)
   for (auto& worker : workers) worker->Stop();
   std::map<std::string, int> verdicts;
   const std::regex verdict("varnex-server: ([0-9a-f]{32}) (accepted|part|refused)");
@@ -399,10 +401,10 @@ TEST_P(WorldTableE2e, EveryUploadAnswered202IsVerifiedExactlyOnceThroughKills) {
       ++verdicts[(*match)[1].str()];
     }
   }
-  for (const std::string& id : answered) {
-    EXPECT_EQ(verdicts[id], 1) << id;
+  for (const auto& [id, count] : verdicts) {
+    EXPECT_EQ(count, 1) << id;
+    EXPECT_EQ(answered.count(id), 1u) << id << " was never answered 202";
   }
-  EXPECT_EQ(verdicts.size(), answered.size());
   EXPECT_EQ(server->Stop(), 0);
 }
 
