@@ -37,6 +37,9 @@ struct DecodedPicture {
 // Offers the data to the registered decoders in registration order; the first that
 // recognises it decodes it. False when none does or the data is damaged.
 bool DecodeWithDecoders(const uint8_t* data, size_t size, DecodedPicture* out);
+// What DecodeWithDecoders would decode, read from the header alone: false where it would
+// refuse the picture before decoding (no decoder recognises it, or its size is out of bounds).
+bool RecogniseWithDecoders(const uint8_t* data, size_t size, int* width, int* height, bool* hasAlpha);
 
 // Pictures larger than this in either direction are refused (no real picture of the game
 // comes near; damaged headers would otherwise ask for gigabytes).
