@@ -58,8 +58,15 @@ bool DecodeWithDecoders(const uint8_t* data, size_t size, DecodedPicture* out) {
   if (decoder == nullptr) return false;
   picture.bytesPerPixel = picture.hasAlpha ? 4 : 3;
   picture.stride = (ptrdiff_t{picture.width} * picture.bytesPerPixel + 3) & ~ptrdiff_t{3};
-  picture.bytes.assign(static_cast<size_t>(picture.stride) * static_cast<size_t>(picture.height), 0);
+  picture.bytes.resize(static_cast<size_t>(picture.stride) * static_cast<size_t>(picture.height));
   if (!decoder->decode(data, size, picture.bytes.data(), picture.stride)) return false;
+  // Only the rows' padding is left for us to clear.
+  const ptrdiff_t used = ptrdiff_t{picture.width} * picture.bytesPerPixel;
+  if (used < picture.stride) {
+    for (int y = 0; y < picture.height; ++y) {
+      std::memset(picture.bytes.data() + picture.stride * y + used, 0, static_cast<size_t>(picture.stride - used));
+    }
+  }
   *out = std::move(picture);
   return true;
 }
