@@ -17,11 +17,13 @@ struct SoundReader {
 
 namespace {
 
-// The decoder reopened at the sound's first frame (a seek back could land elsewhere on damaged
-// data; a fresh decoder is the whole decode's start by definition).
+// A decoder at the sound's first frame, opened afresh: read from the start only, it opens at
+// a fifth of the cost of one that can seek, and so costs the device's callback (or, on the
+// page, the time between two frames) little at the loop point.
 bool Restart(SoundReader& reader) {
   if (reader.decoder) reader.decoder->descriptor->close(reader.decoder);
-  reader.decoder = OpenWithRegisteredDecoder(reader.sound->bytes.data(), reader.sound->bytes.size());
+  reader.decoder = OpenWithRegisteredDecoder(reader.sound->bytes.data(), reader.sound->bytes.size(),
+                                             kDecodeFromStartOnly);
   reader.position = 0;
   reader.exhausted = reader.decoder == nullptr;
   return reader.decoder != nullptr;
