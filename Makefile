@@ -52,6 +52,7 @@ bench: deps
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNEX_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target varnex_bench varnex_present_bench varnex_startup_bench varnex varnex-sim varnex-server stage_game
 	@scripts/measure-runs build-bench
+	@scripts/measure-memory build-bench
 	@scripts/measure-verify build-bench
 	@scripts/measure-inactive-cpu build-bench
 	@scripts/measure-present build-bench

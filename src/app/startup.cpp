@@ -149,6 +149,8 @@ void PrepareGame() {
   EndDrawing();
   PresentFrame();
   const uint32_t splashDeadline = SystemTickCount() + kSplashMs;
+  // The display keeps showing it; nothing draws it again.
+  DiscardImagePixels(a.SplashPicture);
 
   BuildGlyphFont();
   LoadSettings();

@@ -9,6 +9,9 @@
 // - the headless backend's pump, present and frame hooks (platform/headless.h), through which
 //   varnex-sim and the tests inject a frame's input and take its shots and states; they run
 //   inside PumpEvents, a keyboard or mouse read, PresentPixels and WaitForEventOrFrame.
+// - a streamed sample's reader (SampleReader, given to CreateStreamedSample), which the sdl
+//   backend calls as the device plays: on the sound device's thread, or on the page between
+//   frames.
 // Nothing else calls upward.
 #include <cstddef>
 #include <cstdint>
@@ -125,6 +128,21 @@ void ShutdownAudio();
 // A sample holds decoded interleaved signed 16-bit PCM; the backend converts it once to the
 // device format. Answers a sample id > 0, or 0.
 int CreateSample(const int16_t* pcm, size_t frames, int channels, int rate);
+// A sample too long to keep decoded: each voice reads it through its own reader, a little
+// ahead of the device as it plays, so only the encoded sound stays in memory. It plays, loops,
+// ends and is counted as CreateSample's would with the same `frames` of PCM. The reader's
+// functions may run on the device's thread (open on the caller's); `sound` must stay valid
+// until FreeSample, which stops and closes every reader of it.
+struct SampleReader {
+  // A reader at the sound's first frame that starts again at the first after the last when
+  // `loop`; nullptr when none can be had.
+  void* (*open)(const void* sound, bool loop);
+  // Fills `pcm` with up to `frames` frames of interleaved signed 16-bit PCM; fewer only at the
+  // end of a sound that does not loop.
+  size_t (*read)(void* reader, int16_t* pcm, size_t frames);
+  void (*close)(void* reader);
+};
+int CreateStreamedSample(const SampleReader& reader, const void* sound, size_t frames, int channels, int rate);
 void FreeSample(int sample);
 // Starts a voice of the sample. volume 0..128, left/right gains 0..255. Answers a voice id > 0,
 // or 0 when it cannot be played.

@@ -32,6 +32,7 @@ CatalogueState& State() {
 // is harmless, a table of billions is not.
 constexpr int kMaxUniversePictures = 1000;
 // The menus show pictures 5 to 7, so at least eight are loaded whatever the settings say.
+constexpr int kFirstMenuPicture = 5;
 constexpr int kMinMapCount = 7;
 
 constexpr int kModeTransformable = 12;
@@ -185,6 +186,9 @@ void LoadUniversePictures() {
     const std::string name = "Varnex Data\\Universe" + TextFromNumber(i) + ".png";
     State().assets.UniversePictures[static_cast<size_t>(i)] = LoadImageFile(-1, name);
   }
+  // The menus' pictures are decoded behind the splash, so that no menu frame waits for one;
+  // play's are decoded as they first scroll in, and those never shown not at all.
+  for (int i = kFirstMenuPicture; i <= kMinMapCount; ++i) DecodeImageNow(UniversePicture(i));
 }
 
 void CreateGameplayAssets() {

@@ -3,8 +3,10 @@
 // volume and gains reach the output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -90,6 +92,155 @@ TEST(SdlAudio, VolumeAndChannelGainsScaleTheOutput) {
   const Output half = PlayAndCapture(64, 255, 127);
   EXPECT_NEAR(half.middleLeft, 6000, 60);
   EXPECT_NEAR(half.middleRight, 6000 * 127 / 255, 60);
+}
+
+// A streamed sound for the checks: frame i of `frames` is (i + 1, -(i + 1)) in stereo at the
+// device's own rate, or `level` in mono; counts the readers open.
+struct RampSound {
+  size_t frames = 0;
+  int open = 0;
+  int16_t level = 0;   // mono at this level instead
+};
+struct RampReader {
+  RampSound* sound;
+  bool loop;
+  size_t position = 0;
+};
+void* OpenRamp(const void* sound, bool loop) {
+  auto* ramp = static_cast<RampSound*>(const_cast<void*>(sound));
+  ++ramp->open;
+  return new RampReader{ramp, loop};
+}
+size_t ReadRamp(void* reader, int16_t* pcm, size_t frames) {
+  auto& r = *static_cast<RampReader*>(reader);
+  size_t given = 0;
+  for (; given < frames; ++given) {
+    if (r.position == r.sound->frames) {
+      if (!r.loop) break;
+      r.position = 0;
+    }
+    ++r.position;
+    if (r.sound->level) {
+      pcm[given] = r.sound->level;
+      continue;
+    }
+    pcm[2 * given] = static_cast<int16_t>(r.position);
+    pcm[2 * given + 1] = static_cast<int16_t>(-static_cast<int>(r.position));
+  }
+  return given;
+}
+void CloseRamp(void* reader) {
+  auto* r = static_cast<RampReader*>(reader);
+  --r->sound->open;
+  delete r;
+}
+constexpr platform::SampleReader kRampReader{OpenRamp, ReadRamp, CloseRamp};
+
+std::vector<int16_t> ReadOutput() {
+  std::ifstream in(kOutput, std::ios::binary);
+  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+TEST(SdlAudio, AStreamedSampleReachesTheDeviceWholeAndLoopsWithoutAGap) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", kOutput.c_str(), 1);
+  ASSERT_TRUE(platform::InitAudio());
+  // Not a multiple of the device's buffer, so the seam falls inside one.
+  RampSound ramp{3001};
+  const int sample = platform::CreateStreamedSample(kRampReader, &ramp, ramp.frames, 2, 44100);
+  ASSERT_NE(sample, 0);
+  const int voice = platform::PlayVoice(sample, true, 128, 255, 255);
+  ASSERT_NE(voice, 0);
+  SDL_Delay(300);
+  EXPECT_TRUE(platform::VoicePlaying(voice));
+  EXPECT_EQ(ramp.open, 1);
+  platform::FreeSample(sample);
+  EXPECT_EQ(ramp.open, 0) << "freeing the sample closes its readers";
+  EXPECT_FALSE(platform::VoicePlaying(voice));
+  platform::ShutdownAudio();
+
+  const std::vector<int16_t> out = ReadOutput();
+  std::remove(kOutput.c_str());
+  size_t first = 0;
+  while (first < out.size() && out[first] == 0) ++first;
+  ASSERT_GT(out.size(), first + 2 * 3 * ramp.frames) << "at least three rounds played";
+  // Every frame from the first sound on is the ramp's next one, across each loop point, up to
+  // the end of what played.
+  size_t frame = 0;
+  for (size_t i = first; i + 1 < out.size() && (out[i] != 0 || out[i + 1] != 0); i += 2, ++frame) {
+    const auto expected = static_cast<int16_t>(frame % ramp.frames + 1);
+    ASSERT_EQ(out[i], expected) << "frame " << frame;
+    ASSERT_EQ(out[i + 1], -expected) << "frame " << frame;
+  }
+  EXPECT_GT(frame, 3 * ramp.frames);
+}
+
+TEST(SdlAudio, AStreamedSampleThatDoesNotLoopEndsAfterItsLastFrame) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", kOutput.c_str(), 1);
+  ASSERT_TRUE(platform::InitAudio());
+  RampSound ramp{4410};   // a tenth of a second
+  const int sample = platform::CreateStreamedSample(kRampReader, &ramp, ramp.frames, 2, 44100);
+  ASSERT_NE(sample, 0);
+  const int voice = platform::PlayVoice(sample, false, 128, 255, 0);   // hard left
+  ASSERT_NE(voice, 0);
+  const uint32_t start = SDL_GetTicks();
+  while (platform::VoicePlaying(voice) && SDL_GetTicks() - start < 5000) SDL_Delay(10);
+  EXPECT_FALSE(platform::VoicePlaying(voice));
+  // Its channel is given back: a new voice (silent here) plays and the ended one's reader is
+  // closed.
+  const int again = platform::PlayVoice(sample, false, 0, 255, 255);
+  EXPECT_NE(again, 0);
+  EXPECT_EQ(ramp.open, 1);
+  platform::StopVoice(again);
+  EXPECT_EQ(ramp.open, 0);
+  platform::FreeSample(sample);
+  platform::ShutdownAudio();
+
+  const std::vector<int16_t> out = ReadOutput();
+  std::remove(kOutput.c_str());
+  size_t first = 0;
+  while (first < out.size() && out[first] == 0) ++first;
+  ASSERT_GE(out.size(), first + 2 * ramp.frames);
+  for (size_t frame = 0; frame < ramp.frames; ++frame) {
+    ASSERT_EQ(out[first + 2 * frame], static_cast<int16_t>(frame + 1)) << frame;
+    ASSERT_EQ(out[first + 2 * frame + 1], 0) << "the panning applies to the streamed frames";
+  }
+  // Then silence: the voice played its frames once.
+  for (size_t i = first + 2 * ramp.frames; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
+}
+
+TEST(SdlAudio, AStreamedSampleInAnotherFormatIsConvertedToTheDevices) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", kOutput.c_str(), 1);
+  ASSERT_TRUE(platform::InitAudio());
+  RampSound mono{2205, 0, 12000};   // a tenth of a second at 22,050 Hz
+  const int sample = platform::CreateStreamedSample(kRampReader, &mono, mono.frames, 1, 22050);
+  ASSERT_NE(sample, 0);
+  const int voice = platform::PlayVoice(sample, false, 128, 255, 255);
+  ASSERT_NE(voice, 0);
+  const uint32_t start = SDL_GetTicks();
+  while (platform::VoicePlaying(voice) && SDL_GetTicks() - start < 5000) SDL_Delay(10);
+  EXPECT_FALSE(platform::VoicePlaying(voice));
+  platform::FreeSample(sample);
+  EXPECT_EQ(mono.open, 0);
+  platform::ShutdownAudio();
+
+  const std::vector<int16_t> out = ReadOutput();
+  std::remove(kOutput.c_str());
+  size_t first = out.size(), last = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] != 0) first = std::min(first, i), last = i;
+  }
+  ASSERT_LT(first, last);
+  // Twice the frames at 44,100 Hz, both channels at the level (the resampler rings at the edges).
+  EXPECT_NEAR(static_cast<double>(last - first) / 2, 4410, 64);
+  const size_t middle = (first + last) / 2 & ~size_t{1};
+  EXPECT_NEAR(out[middle], 12000, 60);
+  EXPECT_NEAR(out[middle + 1], 12000, 60);
 }
 
 TEST(SdlAudio, BusyChannelsGrowInsteadOfCuttingSoundsOff) {

@@ -35,22 +35,48 @@ void ForgetNative(ImageObject& object) {
   if (object.native) State().live.erase(object.native.get());
 }
 
+// A decoder's picture as its header describes it, its pixels left for its first use.
+std::unique_ptr<NativeImage> Encoded(const uint8_t* data, size_t size, int width, int height, bool hasAlpha) {
+  auto image = std::make_unique<NativeImage>();
+  image->kind = NativeImage::Bitmap;
+  image->width = width;
+  image->height = height;
+  image->bitsPerPixel = hasAlpha ? 32 : 24;
+  image->encoded.assign(reinterpret_cast<const char*>(data), size);
+  return image;
+}
+
+void FillColours(const DecodedPicture& picture, NativeImage& image) {
+  image.colours.resize(static_cast<size_t>(picture.width) * picture.height);
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* row = picture.Row(y);
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* px = row + x * picture.bytesPerPixel;
+      image.colours[static_cast<size_t>(y) * picture.width + x] =
+          uint32_t{px[2]} << 16 | uint32_t{px[1]} << 8 | px[0];
+    }
+  }
+}
+
 std::unique_ptr<NativeImage> FromDecoded(const DecodedPicture& picture) {
   auto image = std::make_unique<NativeImage>();
   image->kind = NativeImage::Bitmap;
   image->width = picture.width;
   image->height = picture.height;
   image->bitsPerPixel = picture.hasAlpha ? 32 : 24;
-  image->colours.resize(static_cast<size_t>(picture.width) * picture.height);
-  for (int y = 0; y < picture.height; ++y) {
-    const uint8_t* row = picture.Row(y);
-    for (int x = 0; x < picture.width; ++x) {
-      const uint8_t* px = row + x * picture.bytesPerPixel;
-      image->colours[static_cast<size_t>(y) * picture.width + x] =
-          uint32_t{px[2]} << 16 | uint32_t{px[1]} << 8 | px[0];
-    }
-  }
+  FillColours(picture, *image);
   return image;
+}
+
+// Decodes a picture kept encoded; a damaged one keeps no pixels and is never drawn, as a
+// picture that failed to load.
+void DecodeEncoded(NativeImage& image) {
+  DecodedPicture picture;
+  const bool decoded = DecodeWithDecoders(reinterpret_cast<const uint8_t*>(image.encoded.data()),
+                                          image.encoded.size(), &picture) &&
+                       picture.width == image.width && picture.height == image.height;
+  std::string().swap(image.encoded);
+  if (decoded) FillColours(picture, image);
 }
 
 // An icon image from a directory entry's data: a PNG or a bitmap of twice the height (colour
@@ -189,6 +215,15 @@ intptr_t StoreImage(intptr_t number, const uint8_t* data, size_t size, bool from
       native = FromBitmap(data, size, fromFile);
     } else if (IsIconData(data, size)) {
       native = IconFromFile(data, size);
+    } else if (fromFile) {
+      // Decoded when first drawn: a picture never shown costs neither time nor memory. One
+      // damaged past its header then loads but is never drawn, as one that failed to load.
+      int width = 0;
+      int height = 0;
+      bool hasAlpha = false;
+      if (RecogniseWithDecoders(data, size, &width, &height, &hasAlpha)) {
+        native = Encoded(data, size, width, height, hasAlpha);
+      }
     } else {
       DecodedPicture picture;
       if (DecodeWithDecoders(data, size, &picture)) native = FromDecoded(picture);
@@ -237,6 +272,15 @@ intptr_t ImageHandle(intptr_t image) {
   return object ? reinterpret_cast<intptr_t>(object->native.get()) : 0;
 }
 
+void DecodeImageNow(intptr_t image) { FindNativeImage(ImageHandle(image)); }
+
+void DiscardImagePixels(intptr_t image) {
+  ImageObject* object = Find(image);
+  if (!object || !object->native) return;
+  std::vector<uint32_t>().swap(object->native->colours);
+  std::string().swap(object->native->encoded);
+}
+
 void FreeImage(intptr_t image) {
   ImageState& s = State();
   if (image == -1 || !s.table || image < INT32_MIN || image > INT32_MAX) return;
@@ -250,7 +294,10 @@ void FreeAllImages() {
 
 const NativeImage* FindNativeImage(intptr_t nativeImage) {
   const auto* image = reinterpret_cast<const NativeImage*>(nativeImage);
-  return State().live.count(image) ? image : nullptr;
+  if (!State().live.count(image)) return nullptr;
+  // The table made every image writable; only here are its pixels filled in late.
+  if (!image->encoded.empty()) DecodeEncoded(*const_cast<NativeImage*>(image));
+  return image->colours.empty() ? nullptr : image;
 }
 
 int ImageWidth(intptr_t image) {

@@ -3,6 +3,7 @@
 // and the reader of uncompressed bitmap files.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A decoder of one picture format. Pictures reach it as a byte range (files are read whole
@@ -24,19 +25,38 @@ void RegisterImageDecoder(const ImageDecoder& decoder);
 
 // A decoded picture in rows of blue, green, red (3 bytes, rows padded to 4 bytes) or blue,
 // green, red, alpha (4 bytes), top row first.
+// Its bytes are not zero-filled first: the decoder writes every row at once, and zeroing
+// megabytes that are overwritten straight away was a noticeable share of the start-up.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+};
 struct DecodedPicture {
   int width = 0;
   int height = 0;
   bool hasAlpha = false;
   int bytesPerPixel = 0;   // 3 or 4
   ptrdiff_t stride = 0;
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t, UninitialisedAllocator<uint8_t>> bytes;
   const uint8_t* Row(int y) const { return bytes.data() + stride * y; }
 };
 
 // Offers the data to the registered decoders in registration order; the first that
 // recognises it decodes it. False when none does or the data is damaged.
 bool DecodeWithDecoders(const uint8_t* data, size_t size, DecodedPicture* out);
+// What DecodeWithDecoders would decode, read from the header alone: false where it would
+// refuse the picture before decoding (no decoder recognises it, or its size is out of bounds).
+bool RecogniseWithDecoders(const uint8_t* data, size_t size, int* width, int* height, bool* hasAlpha);
 
 // Pictures larger than this in either direction are refused (no real picture of the game
 // comes near; damaged headers would otherwise ask for gigabytes).

@@ -62,14 +62,16 @@ long MemoryTell(void* source) { return static_cast<long>(static_cast<OggDecoderO
 
 // --- Decoder operations ---------------------------------------------------------------------
 
-DecoderObject* Open(void* /*file*/, const void* memory, size_t size, int /*flags*/) {
+DecoderObject* Open(void* /*file*/, const void* memory, size_t size, int flags) {
   if (!memory || size > UINT32_MAX) return nullptr;
   auto* ogg = new (std::nothrow) OggDecoderObject;
   if (!ogg) return nullptr;
   ogg->memoryBase = static_cast<const uint8_t*>(memory);
   ogg->memorySize = static_cast<uint32_t>(size);
   ogg->memoryPosition = 0;
-  const ov_callbacks callbacks{MemoryRead, MemorySeek, MemoryClose, MemoryTell};
+  const bool fromStartOnly = (flags & kDecodeFromStartOnly) != 0;
+  const ov_callbacks callbacks{MemoryRead, fromStartOnly ? nullptr : MemorySeek, MemoryClose,
+                               fromStartOnly ? nullptr : MemoryTell};
   if (ov_open_callbacks(ogg, &ogg->vorbis, nullptr, 0, callbacks) != 0) {
     delete ogg;
     return nullptr;

@@ -30,7 +30,8 @@ struct SoundInstance {
 };
 
 struct SoundObject {
-  int sample = 0;                        // the platform sample holding the whole sound
+  int sample = 0;                        // the platform sample holding the sound
+  std::shared_ptr<const void> source;    // a streamed sample's sound: outlives the sample
   SoundBuffer mainBuffer;
   std::list<SoundInstance> instances;    // newest first
   int32_t loadPan = 0;
@@ -236,7 +237,7 @@ void MixerPanning(int32_t platformPan, uint8_t* left, uint8_t* right) {
 
 bool SoundDeviceOpen() { return State().deviceOpen; }
 
-intptr_t StoreLoadedSound(intptr_t number, int sample) {
+intptr_t StoreLoadedSound(intptr_t number, int sample, std::shared_ptr<const void> source) {
   SoundModule& module = State();
   if (!module.table || number < -1 || number > INT_MAX) {
     platform::FreeSample(sample);
@@ -249,6 +250,7 @@ intptr_t StoreLoadedSound(intptr_t number, int sample) {
     return 0;
   }
   object->sample = sample;
+  object->source = std::move(source);
   // A fresh buffer reports full volume, centre pan and the sample's own rate.
   object->loadVolume = object->mainBuffer.volume;
   object->loadPan = object->mainBuffer.pan;

@@ -2,6 +2,7 @@
 // The sound device, sound objects with overlapping instances, volume and pan. Sounds live
 // in a numbered object table: a number from 0 upward or a handle from loading with -1.
 #include <cstdint>
+#include <memory>
 
 // Play flags.
 inline constexpr int kSoundLoop = 1;          // bit 0
@@ -38,5 +39,6 @@ void MixerPanning(int32_t platformPan, uint8_t* left, uint8_t* right);
 bool SoundDeviceOpen();
 // Records a loaded platform sample as sound `number` (or a new handle object for -1),
 // freeing whatever sound held that number. Answers the handle for -1, non-zero for a number,
-// 0 on failure (the sample is then freed).
-intptr_t StoreLoadedSound(intptr_t number, int sample);
+// 0 on failure (the sample is then freed). `source` is what a streamed sample reads from: it
+// is kept until the sample is freed.
+intptr_t StoreLoadedSound(intptr_t number, int sample, std::shared_ptr<const void> source = nullptr);

@@ -30,11 +30,11 @@ bool RegisterSoundDecoder(const SoundDecoder* descriptor) {
   return true;
 }
 
-DecoderObject* OpenWithRegisteredDecoder(const void* memory, size_t size) {
+DecoderObject* OpenWithRegisteredDecoder(const void* memory, size_t size, int flags) {
   const DecoderRegistry& registry = State();
   for (size_t i = 0; i < registry.count; ++i) {
     const SoundDecoder* decoder = registry.decoders[i];
-    if (DecoderObject* object = decoder->open(nullptr, memory, size, 0)) {
+    if (DecoderObject* object = decoder->open(nullptr, memory, size, flags)) {
       object->descriptor = decoder;
       object->file = nullptr;
       return object;

@@ -25,7 +25,11 @@ struct SoundDecoder {
 // Appends a descriptor (one registered already stays where it is); false when the registry is
 // full.
 bool RegisterSoundDecoder(const SoundDecoder* descriptor);
+// Open flag: the data is read from its start only, never sought in. Opening skips what
+// seeking needs (Ogg: a search for the stream's end, five times the cost of the rest); the
+// object then tells no length (frames 0) and cannot rewind.
+inline constexpr int kDecodeFromStartOnly = 1;
 // The first registered decoder that accepts the data, opened on it; nullptr if none.
-DecoderObject* OpenWithRegisteredDecoder(const void* memory, size_t size);
+DecoderObject* OpenWithRegisteredDecoder(const void* memory, size_t size, int flags = 0);
 // Empties the registry (tests).
 void ResetSoundDecoders();

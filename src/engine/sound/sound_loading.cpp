@@ -78,7 +78,8 @@ bool DecodeWave(const uint8_t* data, size_t size, DecodedSound* sound) {
 }
 
 // Decodes the whole sound, cut at kMaxDecodedBytes, with the first registered decoder that
-// accepts the data. The decoder is closed in every case.
+// accepts the data; a sound longer than kStreamAboveBytes keeps a copy of the data to stream
+// from instead. The decoder is closed in every case.
 bool DecodeWithRegistry(const uint8_t* data, size_t size, DecodedSound* sound) {
   DecoderObject* object = OpenWithRegisteredDecoder(data, size);
   if (!object) return false;
@@ -91,6 +92,22 @@ bool DecodeWithRegistry(const uint8_t* data, size_t size, DecodedSound* sound) {
     const uint64_t frameBytes = 2 * static_cast<uint64_t>(channels);
     // The cap keeps whole frames.
     const uint64_t bytes = std::min<uint64_t>(frames * frameBytes, kMaxDecodedBytes / frameBytes * frameBytes);
+    if (bytes > static_cast<uint64_t>(kStreamAboveBytes)) {
+      decoder.close(object);
+      try {
+        auto encoded = std::make_shared<EncodedSound>();
+        encoded->bytes.assign(reinterpret_cast<const char*>(data), size);
+        encoded->frames = bytes / frameBytes;
+        encoded->channels = channels;
+        encoded->rate = rate;
+        sound->encoded = std::move(encoded);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+      sound->channels = channels;
+      sound->rate = rate;
+      return true;
+    }
     try {
       sound->pcm.assign(bytes / 2, 0);   // what the decoder does not fill stays silent
     } catch (const std::bad_alloc&) {
@@ -118,6 +135,11 @@ bool Decode(const uint8_t* bytes, size_t size, DecodedSound* sound) {
 }
 
 intptr_t StoreDecoded(intptr_t number, const DecodedSound& sound) {
+  if (sound.encoded) {
+    const int sample = platform::CreateStreamedSample(EncodedSoundReader(), sound.encoded.get(), sound.Frames(),
+                                                      sound.channels, sound.rate);
+    return sample ? StoreLoadedSound(number, sample, sound.encoded) : 0;
+  }
   const int sample = platform::CreateSample(sound.pcm.data(), sound.Frames(), sound.channels, sound.rate);
   if (!sample) return 0;
   return StoreLoadedSound(number, sample);

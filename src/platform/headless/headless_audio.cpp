@@ -58,6 +58,15 @@ void ForgetFinishedVoices() {
   }
 }
 
+int AddSample(size_t frames, int channels, int rate) {
+  AudioState& audio = State();
+  if (!audio.open || frames == 0 || channels < 1 || rate < 1) return 0;
+  const uint64_t lengthMs = (static_cast<uint64_t>(frames) * 1000 + rate - 1) / rate;
+  const int id = audio.nextSample++;
+  audio.samples[id] = Sample{static_cast<uint32_t>(lengthMs > UINT32_MAX ? UINT32_MAX : lengthMs)};
+  return id;
+}
+
 }  // namespace
 
 namespace headless {
@@ -93,12 +102,14 @@ bool InitAudio() {
 void ShutdownAudio() { headless::ResetAudioState(); }
 
 int CreateSample(const int16_t* pcm, size_t frames, int channels, int rate) {
-  AudioState& audio = State();
-  if (!audio.open || !pcm || frames == 0 || channels < 1 || rate < 1) return 0;
-  const uint64_t lengthMs = (static_cast<uint64_t>(frames) * 1000 + rate - 1) / rate;
-  const int id = audio.nextSample++;
-  audio.samples[id] = Sample{static_cast<uint32_t>(lengthMs > UINT32_MAX ? UINT32_MAX : lengthMs)};
-  return id;
+  if (!pcm) return 0;
+  return AddSample(frames, channels, rate);
+}
+
+// Nothing is mixed, so the reader is never opened: a streamed sample is only its length.
+int CreateStreamedSample(const SampleReader& reader, const void* sound, size_t frames, int channels, int rate) {
+  if (!reader.open || !reader.read || !reader.close || !sound) return 0;
+  return AddSample(frames, channels, rate);
 }
 
 void FreeSample(int sample) {

@@ -56,6 +56,53 @@ TEST_F(ImageFontTest, LoadImageFileReadsPicturesAndAnswers0ForMissingFiles) {
   std::remove(path.c_str());
 }
 
+// A picture file is read from its header at load and decoded at its first use; one damaged
+// past its header loads with its size but is never drawn.
+TEST_F(ImageFontTest, APictureFileIsDecodedAtItsFirstUse) {
+  struct Case {
+    const char* name;
+    bool alpha;
+    size_t keptBytes;   // 0: the whole file
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"opaque", false, 0, true},
+      {"with alpha", true, 0, true},
+      {"cut after its header", false, 60, false},
+  };
+  const std::string path = ::testing::TempDir() + "gfx_picture_late.png";
+  for (const Case& c : cases) {
+    Bytes png = EncodePng(5, 3, UniquePicture(5, 3), c.alpha);
+    if (c.keptBytes) png.resize(c.keptBytes);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+    const intptr_t image = LoadImageFile(-1, path);
+    ASSERT_NE(image, 0) << c.name;
+    EXPECT_EQ(ImageWidth(image), 5) << c.name;
+    EXPECT_EQ(ImageHeight(image), 3) << c.name;
+    EXPECT_EQ(ImageBitsPerPixel(image), c.alpha ? 32 : 24) << c.name;
+    const NativeImage* native = FindNativeImage(ImageHandle(image));
+    EXPECT_EQ(native != nullptr, c.drawn) << c.name;
+    if (native) {
+      ASSERT_EQ(native->colours.size(), 15u) << c.name;
+      for (size_t i = 0; i < 15; ++i) EXPECT_EQ(native->colours[i], UniquePicture(5, 3)[i] & 0xFFFFFF) << c.name << i;
+      EXPECT_EQ(FindNativeImage(ImageHandle(image)), native) << "decoded once";
+    }
+    FreeImage(image);
+  }
+  std::remove(path.c_str());
+}
+
+TEST_F(ImageFontTest, APictureWhosePixelsAreDiscardedKeepsItsSizeButDrawsNothing) {
+  Bytes png = EncodePng(3, 2, UniquePicture(3, 2), false);
+  const intptr_t image = ImageFromMemory(-1, png.data(), png.size());
+  ASSERT_NE(FindNativeImage(ImageHandle(image)), nullptr);
+  DiscardImagePixels(image);
+  EXPECT_EQ(ImageWidth(image), 3);
+  EXPECT_EQ(ImageHeight(image), 2);
+  EXPECT_EQ(FindNativeImage(ImageHandle(image)), nullptr);
+  DiscardImagePixels(0);   // no image: nothing happens
+}
+
 // An icon file with two 2x2 entries (24 and 32 bits) and a larger 4x4 one.
 Bytes IconFile() {
   auto entryData = [](int size, int bits, uint32_t colour, uint8_t alphaTopLeft) {
