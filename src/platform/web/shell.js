@@ -100,7 +100,11 @@ Module['preRun'] = (Module['preRun'] || []).concat([function() {
   window.addEventListener('keydown', function(e) {
     if (e.key === 'Escape') lastEscape = performance.now();
   }, true);
-  function lookingAway() { lastLookAway = performance.now(); }
+  // The window's own focus and blur only: an element of the page taking the focus (the
+  // canvas after a button) is no look-away.
+  function lookingAway(e) {
+    if (e.type === 'visibilitychange' || e.target === window) lastLookAway = performance.now();
+  }
   window.addEventListener('blur', lookingAway, true);
   window.addEventListener('focus', lookingAway, true);
   document.addEventListener('visibilitychange', lookingAway, true);
