@@ -11,10 +11,11 @@
 // usage: node browser_test.js <page folder> <work folder> <menu reference PNG>
 //        [<highscore table> <highscore screen PNG showing it> <the screen with no table>]
 // Writes into the work folder: Save.dat and VarnexIcon.png as the page kept them, and
-// figures.json (load to first menu frame, frame rate and CPU per frame while playing).
+// figures.json (first visits at 1x and 4x: first menu frame, longest menu frame gap, the
+// files' sizes; frame rate and CPU per frame while playing and in the busy fight).
 // Each run is a module of browser/ (start_run, desktop_run, look_away_run, pad_run, phone_run,
-// update_run); this file
-// starts the server and the browser, runs them in order and writes the work folder's files.
+// update_run); this file starts the server and the browser, runs them in order and writes the
+// work folder's files.
 'use strict';
 const fs = require('fs');
 const os = require('os');
