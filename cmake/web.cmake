@@ -7,6 +7,9 @@
 
 set(VARNEX_WEB_PAGE_DIR "${PROJECT_BINARY_DIR}/page" CACHE PATH "Folder of the page's files")
 set(VARNEX_WEB_FONT_FAMILIES "Arial;Liberation Sans" CACHE STRING "Family names the page's font list answers")
+# The game draws every text in its bold upright face (the catalogue's font and the stand-in for
+# the system's font): the page ships that face alone, 1.2 MB less for a first visit.
+set(VARNEX_WEB_FONT_STYLES "1,0" CACHE STRING "Font styles the page ships, as bold,italic pairs")
 set(VARNEX_FONT_LIST "/varnex/fonts/fonts.list")
 
 # 128-bit WebAssembly SIMD for the game's own code: the blending's SSE2 path compiles to it
@@ -28,7 +31,7 @@ target_link_libraries(varnex_platform_web PUBLIC PkgConfig::SDL2 PkgConfig::SDL2
 # style resolves to, as the desktop game does at run time, and stages those files with a list.
 set(fonts_dir "${PROJECT_BINARY_DIR}/fonts")
 include(${PROJECT_SOURCE_DIR}/cmake/staged_fonts.cmake)
-varnex_stage_fonts("${fonts_dir}" "${VARNEX_WEB_FONT_FAMILIES}")
+varnex_stage_fonts("${fonts_dir}" "${VARNEX_WEB_FONT_FAMILIES}" "${VARNEX_WEB_FONT_STYLES}")
 
 # Building the page runs node (which emscripten needs anyway) and Debian's python3 with PIL.
 find_program(VARNEX_WEB_NODE NAMES node nodejs REQUIRED)

@@ -18,6 +18,10 @@ constexpr int kFrameMs = 17;   // one frame at 60 per second, rounded up
 struct SdlInput {
   bool windowOpen = false;
   bool focus = false;
+  // HoldFocusLossForAPump: a focus that comes back in the pump that saw it go returns at the next.
+  bool holdFocusLoss = false;
+  bool focusLostThisPump = false;
+  bool focusBackAtNextPump = false;
   bool quit = false;
   std::array<uint8_t, 256> keys{};
   // A key pressed and let go within one pump stays held until the next pump, so that a
@@ -83,10 +87,16 @@ void OnKey(SdlInput& in, const SDL_KeyboardEvent& key) {
 void OnWindowEvent(SdlInput& in, const SDL_WindowEvent& window) {
   switch (window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      in.focus = true;
+      if (in.holdFocusLoss && in.focusLostThisPump) {
+        in.focusBackAtNextPump = true;
+      } else {
+        in.focus = true;
+      }
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       in.focus = false;
+      in.focusLostThisPump = true;
+      in.focusBackAtNextPump = false;
       ForgetHeldInput(in);
       break;
     case SDL_WINDOWEVENT_CLOSE:
@@ -170,6 +180,8 @@ void StartWindowInput() {
   SDL_StartTextInput();
 }
 
+void HoldFocusLossForAPump() { State().holdFocusLoss = true; }
+
 void StopWindowInput() {
   SdlInput& in = State();
   SDL_StopTextInput();
@@ -192,6 +204,11 @@ void PumpEvents() {
   }
   in.releaseAtNextPump.reset();
   in.pressedThisPump.reset();
+  in.focusLostThisPump = false;
+  if (in.focusBackAtNextPump) {
+    in.focusBackAtNextPump = false;
+    in.focus = true;
+  }
   if (in.waitedEventHeld) {
     in.waitedEventHeld = false;
     HandleEvent(in, in.waitedEvent);

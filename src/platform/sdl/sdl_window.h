@@ -31,5 +31,9 @@ void WatchSessionEnd(SDL_Window* window);
 // Event half.
 void StartWindowInput();   // a window opened: it has the focus, nothing is held
 void StopWindowInput();    // the window closed
+// A focus lost and back within one pump is lost for that pump. The page asks for it: a hidden
+// tab runs its timers late, so a short look-away's loss and return arrive together, and play
+// must still see the loss (its quiet save and pause).
+void HoldFocusLossForAPump();
 
 }  // namespace sdl_backend

@@ -185,15 +185,22 @@
   var pauseButton = document.getElementById('pause');
   var pausePanel = document.getElementById('pausepanel');
   // Leaving play as Escape does: from the pause, Space first (Escape means nothing there),
-  // then Escape once the game says it plays again.
+  // then Escape once the game says it plays again. A look away in between keeps the game in
+  // its pause (the game drops the Space), and the next resume must not leave.
   var leaveAfterResume = false;
+  var leaveAskedAt = 0;
   function leaveWithSave() {
     if (screen === 'play') {
       pressKey('Escape');
     } else if (screen === 'pause') {
       leaveAfterResume = true;
+      leaveAskedAt = performance.now();
       pressKey('Space');
     }
+  }
+  function stillLeaving() {
+    var looked = Module['varnexLookedAwaySince'];
+    return leaveAfterResume && !(looked && looked(leaveAskedAt));
   }
   Module['varnexLeaveWithSave'] = leaveWithSave;
   function tap(element, action) {
@@ -318,8 +325,8 @@
     showNameField(name === 'nameentry');
     if (name === 'play' || name === 'loading') guardBack();
     if (name === 'play' && leaveAfterResume) {
+      if (stillLeaving()) pressKey('Escape');
       leaveAfterResume = false;
-      pressKey('Escape');
     }
     if (name === 'play' && leaveAfterLoading) {
       leaveAfterLoading = false;

@@ -13,6 +13,22 @@ Module['preRun'] = (Module['preRun'] || []).concat([function() {
   // The game looks for its install beside its own executable: /varnex/bin/../share.
   FS.mkdirTree('/varnex/bin');
   try { FS.symlink('/varnex/bin/varnex', '/proc/self/exe'); } catch (e) { console.warn(e); }
+  // One store into IndexedDB at a time, in the order they were asked for. A store copies the
+  // files listed when it begins and removes what that list lacks; one that began before a file
+  // was written and ended after the store that wrote it would take the file away again.
+  // emscripten's fsync stores through the same call.
+  var storing = Promise.resolve();
+  var syncOnce = IDBFS.syncfs;
+  IDBFS.syncfs = function(mount, populate, done) {
+    storing = storing.then(function() {
+      return new Promise(function(next) {
+        syncOnce.call(IDBFS, mount, populate, function(error) {
+          next();
+          done(error);
+        });
+      });
+    });
+  };
   // Departure: the player's files are IndexedDB's, per page address. A write is kept by the
   // game's fsync. Removing a file has no such call (the saved game goes
   // once it has been read, and must not come back with a reload): it is stored right after.
@@ -74,18 +90,34 @@ Module['preRun'] = (Module['preRun'] || []).concat([function() {
   // The browser ends pointer lock on Escape and keeps that key from the page; the game still
   // needs it to leave play. A lock lost while the page keeps the focus, with no Escape key event
   // seen, is that Escape (phone.js: leaving play; in the menus only the pointer goes).
+  // Looking away (another tab or window) ends the lock too, and its blur or hidden page may come
+  // before or after the lock's end by a margin that depends on the browser and the machine's
+  // load: taken for Escape, it left play or the pause while the game saved. So the page must
+  // have kept its focus, shown, from a while before the loss until the loss has settled.
+  var SETTLE_MS = 400;
   var lastEscape = -1e9;
+  var lastLookAway = -1e9;   // the last blur, focus or visibility change
   window.addEventListener('keydown', function(e) {
     if (e.key === 'Escape') lastEscape = performance.now();
   }, true);
+  // The window's own focus and blur only: an element of the page taking the focus (the
+  // canvas after a button) is no look-away.
+  function lookingAway(e) {
+    if (e.type === 'visibilitychange' || e.target === window) lastLookAway = performance.now();
+  }
+  window.addEventListener('blur', lookingAway, true);
+  window.addEventListener('focus', lookingAway, true);
+  document.addEventListener('visibilitychange', lookingAway, true);
   document.addEventListener('pointerlockchange', function() {
     if (document.pointerLockElement) return;
+    var lost = performance.now();
     setTimeout(function() {
       if (document.pointerLockElement || document.hidden || !document.hasFocus()) return;
-      if (performance.now() - lastEscape < 500) return;
+      if (lastEscape > lost - SETTLE_MS || lastLookAway > lost - SETTLE_MS) return;
       if (Module['varnexPointerLockLost']) Module['varnexPointerLockLost']();
-    }, 100);
+    }, SETTLE_MS);
   });
+  Module['varnexLookedAwaySince'] = function(moment) { return lastLookAway >= moment; };
 
   Module['toggleVarnexFullscreen'] = function() {
     var stage = document.getElementById('stage') || canvas;

@@ -162,6 +162,7 @@ bool OpenWindow(int width, int height, const std::string& title) {
   web_window_opened();
   SDL_ShowCursor(SDL_DISABLE);
   sdl_backend::StartWindowInput();
+  sdl_backend::HoldFocusLossForAPump();
   return true;
 }
 
