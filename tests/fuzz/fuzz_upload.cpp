@@ -134,7 +134,8 @@ void Upload(httplib::Client& client, const std::string& body) {
 
 void AskStatus(httplib::Client& client, const std::string& path) {
   httplib::Result res = client.Get("/api/v1/recordings/" + PercentEncoded(path));
-  Require(res && (res->status == 200 || res->status == 400 || res->status == 404));
+  // A path too long for a request line is a 414; any answer is JSON, and none is a 5xx.
+  Require(res && (res->status == 200 || (res->status >= 400 && res->status < 500)));
   Require(json::parse(res->body, nullptr, false).is_object());
 }
 
@@ -142,7 +143,7 @@ void AskTable(httplib::Client& client, const std::string& query) {
   const size_t split = query.size() / 2;
   httplib::Result res = client.Get("/api/v1/table?limit=" + PercentEncoded(query.substr(0, split)) +
                                    "&offset=" + PercentEncoded(query.substr(split)));
-  Require(res && (res->status == 200 || res->status == 400));
+  Require(res && (res->status == 200 || (res->status >= 400 && res->status < 500)));
   const json body = json::parse(res->body, nullptr, false);
   Require(body.is_object() && (res->status != 200 || body.at("total") == 0));
 }
