@@ -35,13 +35,19 @@ void ForgetNative(ImageObject& object) {
   if (object.native) State().live.erase(object.native.get());
 }
 
-// A decoder's picture as its header describes it, its pixels left for its first use.
-std::unique_ptr<NativeImage> Encoded(const uint8_t* data, size_t size, int width, int height, bool hasAlpha) {
+// A decoder's picture of this size, without its pixels yet.
+std::unique_ptr<NativeImage> DecoderBitmap(int width, int height, bool hasAlpha) {
   auto image = std::make_unique<NativeImage>();
   image->kind = NativeImage::Bitmap;
   image->width = width;
   image->height = height;
   image->bitsPerPixel = hasAlpha ? 32 : 24;
+  return image;
+}
+
+// A decoder's picture as its header describes it, its pixels left for its first use.
+std::unique_ptr<NativeImage> Encoded(const uint8_t* data, size_t size, int width, int height, bool hasAlpha) {
+  auto image = DecoderBitmap(width, height, hasAlpha);
   image->encoded.assign(reinterpret_cast<const char*>(data), size);
   return image;
 }
@@ -59,11 +65,7 @@ void FillColours(const DecodedPicture& picture, NativeImage& image) {
 }
 
 std::unique_ptr<NativeImage> FromDecoded(const DecodedPicture& picture) {
-  auto image = std::make_unique<NativeImage>();
-  image->kind = NativeImage::Bitmap;
-  image->width = picture.width;
-  image->height = picture.height;
-  image->bitsPerPixel = picture.hasAlpha ? 32 : 24;
+  auto image = DecoderBitmap(picture.width, picture.height, picture.hasAlpha);
   FillColours(picture, *image);
   return image;
 }
