@@ -87,9 +87,9 @@ Module['preRun'] = (Module['preRun'] || []).concat([function() {
     else if (document.hasFocus()) window.dispatchEvent(new FocusEvent('focus'));
   });
 
-  // Departure: the browser ends pointer lock on Escape and keeps that key from the page; the game still
-  // needs it to leave play. A lock lost while the page keeps the focus, with no Escape key event
-  // seen, is that Escape (phone.js: leaving play; in the menus only the pointer goes).
+  // Departure: the browser ends pointer lock on Escape and keeps that key from the page; the
+  // game still needs it to leave play. A lock lost while the page keeps the focus, with no
+  // Escape key event seen, is that Escape (phone.js: leaving play; in the menus only the pointer goes).
   // Looking away (another tab or window) ends the lock too, and its blur or hidden page may come
   // before or after the lock's end by a margin that depends on the browser and the machine's
   // load: taken for Escape, it left play or the pause while the game saved. So the page must
